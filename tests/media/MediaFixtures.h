@@ -18,8 +18,15 @@ struct Fixtures {
     QString stereoWav48k; // 3 s stereo 48 kHz float: left 0.5, right 0.25
     // 20 s, two stereo AAC 48 kHz tracks (tone; noise), 25 fps video. Encoded without noise
     // substitution: its decoder draws from a random state that runs on from the start of the
-    // track, so a segment decoded after a seek cannot repeat it exactly.
+    // track, so a chunk decoded on its own cannot repeat it exactly.
     QString twoTrackAac;
+    // Long enough for several chunks per decoder: 50 s stereo AAC (tone and noise, without
+    // noise substitution) and 40 s mono MP3 (which needs the frames before a chunk).
+    QString longAac;
+    QString longMp3;
+    QString longAc3; // 30 s stereo AC-3 (dithered decoding)
+    // Two 6 s MPEG-TS files joined byte for byte: the time stamps restart halfway.
+    QString splicedTs;
     QString audioOnlyAac; // 5 s mono AAC 44.1 kHz in .m4a
     QString wav10s;       // exactly 10.0 s
     QString wav10_04s;    // 10.04 s
