@@ -249,6 +249,7 @@ void MQMainWindowController::closeMovie() {
 SubtitleLinePtr MQMainWindowController::moviePlayerDisplaySubtitleAtTime(double seconds) {
     const MediaTime time = MQTimeUtility::sharedInstance().getCMTimeWithTimeInteval(seconds);
     SubtitleLinePtr line = subtitleTextModel().getCurrentSubtitle(time);
+    editor().setHighlightSubtitle(line);
     const SubtitleLinePtr next = subtitleTextModel().getNextSubtitleLineAtTime(time);
     NotificationCenter::defaultCenter().post(WaveFormNotification::kSetNextSubtitleText,
                                              next ? next->text() : QString());

@@ -903,13 +903,16 @@ void SubtitleEditorController::updateSubtitleTextToTextView(const QString& text,
 }
 
 void SubtitleEditorController::setHighlightSubtitle(const SubtitleLinePtr& line) {
-    const qsizetype index = model().indexForSubtitleLine(line);
-    if (index < 0 || index == highlightLineNumber_) {
+    // No line (the movie between two subtitles) leaves no line highlighted.
+    const qsizetype index = line ? model().indexForSubtitleLine(line) : -1;
+    if (index == highlightLineNumber_) {
         return;
     }
     highlightLineNumber_ = index;
     buffer_.setHighlightLine(index);
-    buffer_.scrollRangeToVisible(model().getRangeWithSubtitleLine(line));
+    if (index >= 0) {
+        buffer_.scrollRangeToVisible(model().getRangeWithSubtitleLine(line));
+    }
 }
 
 void SubtitleEditorController::selectTimeCodeOfLine(const SubtitleLinePtr& line, bool start) {

@@ -125,12 +125,13 @@ TEST_F(MainWindowMediaTest, OverlayAndNextSubtitleFollowThePlayPosition) {
         double seconds;
         const char* overlay;
         const char* next;
+        qsizetype highlightedLine; // in the editor
     };
     const Case cases[] = {
-        {1.6, "One", "One"},
-        {3.0, "", "Two"}, // between lines: nothing shown, the next line announced
-        {5.5, "Two", "Two"},
-        {7.0, "", "Untimed"}, // a line without an end is the next one to time
+        {1.6, "One", "One", 0},
+        {3.0, "", "Two", -1}, // between lines: nothing shown, the next line announced
+        {5.5, "Two", "Two", 1},
+        {7.0, "", "Untimed", -1}, // a line without an end is the next one to time
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);
@@ -138,10 +139,12 @@ TEST_F(MainWindowMediaTest, OverlayAndNextSubtitleFollowThePlayPosition) {
         EXPECT_TRUE(waitFor(
             [&] {
                 return player()->subtitleLayerText() == QLatin1String(c.overlay) &&
-                       next->text() == QLatin1String(c.next);
+                       next->text() == QLatin1String(c.next) &&
+                       w.editor().highlightLineNumber() == c.highlightedLine;
             },
             5000))
-            << qPrintable(player()->subtitleLayerText()) << " | " << qPrintable(next->text());
+            << qPrintable(player()->subtitleLayerText()) << " | " << qPrintable(next->text())
+            << " | " << w.editor().highlightLineNumber();
     }
     // Editing the shown line's text shows the new text at once.
     player()->setCurrentTime(5.5);

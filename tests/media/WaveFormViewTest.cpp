@@ -7,6 +7,7 @@
 #include "platform/NotificationCenter.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 
@@ -248,6 +249,127 @@ TEST_F(WaveFormViewTest, DeletedLinesLeaveTheStrip) {
                                              QVariant::fromValue(a),
                                              {{QStringLiteral("index"), 0}});
     EXPECT_EQ(blockFor(a), nullptr);
+}
+
+TEST_F(WaveFormViewTest, SingleClickSeeksAndStopsTheLoopDoubleClickPlays) {
+    layer.setNewOriginX(2700);
+    const auto a = lineAt(10.0, 11.0);
+    document.lines = {a};
+    announce();
+    player.playRepeatSubtitle(a);
+    ASSERT_TRUE(player.isPlaying());
+
+    // Empty waveform at x 750 stands for (750 + 2700) / 300 = 11.5 s.
+    mouse(&view, QEvent::MouseButtonPress, 750, 60);
+    mouse(&view, QEvent::MouseButtonRelease, 750, 60);
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_EQ(player.repeatSubtitle(), nullptr);
+    EXPECT_NEAR(player.currentTimeSeconds(), 11.5, 1e-6);
+
+    // Qt sends the second press of a double click as a double-click event.
+    mouse(&view, QEvent::MouseButtonPress, 690, 60);
+    mouse(&view, QEvent::MouseButtonRelease, 690, 60);
+    mouse(&view, QEvent::MouseButtonDblClick, 690, 60);
+    mouse(&view, QEvent::MouseButtonRelease, 690, 60);
+    EXPECT_TRUE(player.isPlaying());
+    EXPECT_NEAR(player.currentTimeSeconds(), 11.3, 0.05);
+    player.pause();
+}
+
+TEST_F(WaveFormViewTest, LinesThatGainOrLoseTheirTimesGainOrLoseTheirBlocks) {
+    layer.setNewOriginX(2700);
+    const auto a = lineAt(9.0, 9.6);
+    const auto b = lineAt(10.0, 11.0);
+    b->setEndTime(-1); // typed without its Out code yet
+    const auto c = lineAt(11.2, 11.8);
+    document.lines = {a, b, c};
+    announce();
+    EXPECT_EQ(blockFor(b), nullptr);
+
+    // The Out code typed in the editor: the line's times change in place.
+    b->setEndTime(11.0);
+    QApplication::processEvents();
+    ASSERT_NE(blockFor(b), nullptr);
+    EXPECT_EQ(blockFor(b)->x(), 300);
+
+    // Its codes removed: the block goes, and so does its colour block in the summary, the
+    // others keeping their order.
+    a->setStartTime(-1);
+    QApplication::processEvents();
+    EXPECT_EQ(blockFor(a), nullptr);
+    const auto summaryShows = [&](std::vector<double> starts) {
+        const auto& blocks = view.overView()->blocks();
+        if (blocks.size() != starts.size()) {
+            return false;
+        }
+        for (size_t i = 0; i < starts.size(); ++i) {
+            if (std::abs(blocks[i].first - starts[i] / 12.0) > 1e-3) {
+                return false;
+            }
+        }
+        return true;
+    };
+    EXPECT_TRUE(mediafixtures::waitFor([&] { return summaryShows({10.0, 11.2}); }, 3000));
+}
+
+TEST_F(WaveFormViewTest, HandTimingGrowsOneBlockThatStaysWithItsLine) {
+    layer.setNewOriginX(2700);
+    auto& center = NotificationCenter::defaultCenter();
+    const auto timeIn = [&](const SubtitleLinePtr& line) {
+        center.post(WaveFormNotification::kHasInsertStartTimeCode, QVariant::fromValue(line));
+    };
+    const auto timeOut = [&] { center.post(WaveFormNotification::kHasInsertEndTimeCode); };
+
+    // The Out code lands inside the text: the line keeps its record.
+    const auto a = lineAt(9.2, 9.8);
+    a->setEndTime(-1);
+    document.lines = {a};
+    announce();
+    timeIn(a);
+    a->setEndTime(9.8);
+    timeOut();
+    QApplication::processEvents();
+    ASSERT_EQ(view.textLayerArray().size(), 1u);
+    EXPECT_EQ(view.textLayerArray()[0]->subtitleLine(), a);
+
+    // The Out code lands at the very end of the text: the editor rewrites the line, announcing
+    // the old one gone and a new one added before the Out notification.
+    const auto b = lineAt(10.2, 11.0);
+    b->setEndTime(-1);
+    document.lines = {a, b};
+    center.post(WaveFormNotification::kAddSubtitleLineToWaveForm, QVariant::fromValue(b),
+                {{QStringLiteral("index"), 1}});
+    timeIn(b);
+    const auto rewritten = lineAt(10.2, 11.0);
+    document.lines = {a, rewritten};
+    center.post(WaveFormNotification::kDeleteSubtitleLineFromWaveForm, QVariant::fromValue(b),
+                {{QStringLiteral("index"), 1}});
+    center.post(WaveFormNotification::kAddSubtitleLineToWaveForm, QVariant::fromValue(rewritten),
+                {{QStringLiteral("index"), 1}});
+    timeOut();
+    QApplication::processEvents();
+    ASSERT_EQ(view.textLayerArray().size(), 2u);
+    EXPECT_EQ(view.textLayerArray()[1]->subtitleLine(), rewritten);
+}
+
+TEST_F(WaveFormViewTest, ClosingTheInPlaceEditorStillDeliversTheLastWords) {
+    layer.setNewOriginX(2700);
+    const auto a = lineAt(10.0, 11.0);
+    document.lines = {a};
+    announce();
+    QStringList updates;
+    ObserverGuard update(NotificationCenter::defaultCenter().addObserver(
+        WaveFormNotification::kUpdateSubtitleTextViewText,
+        [&](const Notification& n) { updates.push_back(n.object.toString()); }));
+
+    mouse(blockFor(a), QEvent::MouseButtonDblClick, 450);
+    ASSERT_TRUE(view.isWaveFormEditing());
+    view.editSubtitleTextView()->setPlainText(QStringLiteral("quick"));
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(view.editSubtitleTextView(), &escape);
+    EXPECT_FALSE(view.isWaveFormEditing());
+    EXPECT_EQ(updates, QStringList{QStringLiteral("quick")});
+    player.stopRepeatPlaySubtitle();
 }
 
 } // namespace

@@ -158,6 +158,7 @@ void MQWaveFormTextView::dragTo(const QPointF& point) {
         timeLabel_->setGeometry(static_cast<int>(point.x()) - 50, static_cast<int>(point.y()) - 30,
                                 100, 20);
     }
+    owner_->didFrameUpdated(this);
     if (!draggingFromSlide_) {
         post(dragLeft_ ? WaveFormNotification::kDidChangeStartTimeCode
                        : WaveFormNotification::kDidChangeEndTimeCode,
@@ -217,6 +218,17 @@ void MQWaveFormTextView::mouseMoveEvent(QMouseEvent* event) {
         const double x = event->position().x();
         setCursor(x < kEdgeWidth || x >= width() - kEdgeWidth ? Qt::SizeHorCursor
                                                               : Qt::ArrowCursor);
+        offerButtonsAt(event->position().toPoint());
+    }
+}
+
+void MQWaveFormTextView::offerButtonsAt(const QPoint& point) {
+    const bool inside = width() > 2 * kEdgeWidth && innerArea(rect()).contains(point) &&
+                        !owner_->isWaveFormEditing();
+    if (inside && owner_->buttonsView() != this) {
+        owner_->showPlayButton(this);
+    } else if (!inside && owner_->buttonsView() == this) {
+        owner_->hidePlayButton(this);
     }
 }
 
@@ -233,10 +245,8 @@ void MQWaveFormTextView::mouseDoubleClickEvent(QMouseEvent*) {
     owner_->showEditTextView(this);
 }
 
-void MQWaveFormTextView::enterEvent(QEnterEvent*) {
-    if (width() > 20 && owner_->isWaveFormEditing() == false) {
-        owner_->showPlayButton(this);
-    }
+void MQWaveFormTextView::enterEvent(QEnterEvent* event) {
+    offerButtonsAt(event->position().toPoint());
 }
 
 void MQWaveFormTextView::leaveEvent(QEvent*) {
@@ -312,23 +322,28 @@ MQWaveFormView::MQWaveFormView(QWidget* parent) : QWidget(parent) {
     nextLabel_->setFont(QFont(QStringLiteral("Helvetica"), 14));
     nextLabel_->setStyleSheet(
         QStringLiteral("color: black; background-color: rgba(255, 255, 255, 179);"));
+    nextLabel_->setAlignment(Qt::AlignCenter);
     nextLabel_->hide();
     editor_ = new QPlainTextEdit(this);
+    editor_->setObjectName(QStringLiteral("waveformTextEditor"));
+    editor_->setFont(QFont(QStringLiteral("Helvetica"), 14));
+    // The block's look, a little darker so that the text being typed stands out; the waveform
+    // stays visible beneath it.
+    editor_->setStyleSheet(QStringLiteral(
+        "#waveformTextEditor { color: white; background-color: rgba(200, 20, 20, 140);"
+        " border: 1px solid yellow; }"));
+    editor_->setFrameShape(QFrame::NoFrame);
+    editor_->installEventFilter(this);
     editor_->hide();
     editTimer_.setSingleShot(true);
     editTimer_.setInterval(300);
+    // Input-method composition is not part of the document: it changes the text on commit.
     connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
         if (editingView_) {
             editTimer_.start();
         }
     });
-    connect(&editTimer_, &QTimer::timeout, this, [this] {
-        if (!editingView_) {
-            return;
-        }
-        QVariantMap info{{QStringLiteral("subtitle"), lineObject(editingView_->subtitleLine())}};
-        post(WaveFormNotification::kUpdateSubtitleTextViewText, editor_->toPlainText(), info);
-    });
+    connect(&editTimer_, &QTimer::timeout, this, &MQWaveFormView::refreshSubtitleTextViewText);
     summaryTimer_.setSingleShot(true);
     summaryTimer_.setInterval(1000);
     connect(&summaryTimer_, &QTimer::timeout, this, &MQWaveFormView::refreshSummary);
@@ -402,16 +417,12 @@ MQWaveFormView::MQWaveFormView(QWidget* parent) : QWidget(parent) {
             view->calculateAndSetFrame();
         });
     center.addObserver(WaveFormNotification::kSetNextSubtitleText, this,
-                       [this](const Notification& n) {
-                           nextLabel_->setText(n.object.toString());
-                           nextLabel_->adjustSize();
-                           nextLabel_->setVisible(!nextLabel_->text().isEmpty());
-                       });
+                       [this](const Notification& n) { setNextSubtitleText(n.object.toString()); });
 }
 
 MQWaveFormView::~MQWaveFormView() {
-    for (size_t i = 0; i < summaryLines_.size(); ++i) {
-        summaryLines_[i]->removeObserver(summaryObservers_[i]);
+    for (const SummaryLine& entry : summaryLines_) {
+        entry.line->removeObserver(entry.observer);
     }
 }
 
@@ -597,7 +608,18 @@ void MQWaveFormView::arrangeTextLayerPosition() {
         showPlayButton(buttonsView_);
     }
     if (editingView_) {
-        editor_->setGeometry(editingView_->geometry());
+        didFrameUpdated(editingView_);
+    }
+}
+
+void MQWaveFormView::didFrameUpdated(MQWaveFormTextView* view) {
+    if (view == buttonsView_) {
+        showPlayButton(view);
+    }
+    if (view == editingView_) {
+        // Inside the edge zones, so that the edges can still be dragged while editing.
+        const int edge = MQWaveFormTextView::kEdgeWidth;
+        editor_->setGeometry(view->geometry().adjusted(edge, 0, -edge, 0));
     }
 }
 
@@ -607,7 +629,7 @@ void MQWaveFormView::waveFormLayerDidChangeZoomRate() {
 
 void MQWaveFormView::waveFormLayerDidDrawPointer(double x) {
     if (!nextLabel_->text().isEmpty()) {
-        nextLabel_->move(static_cast<int>(x), height() - nextLabel_->height() - 10);
+        nextLabel_->move(static_cast<int>(x), kNextLabelTop);
     }
     const QPoint probe(static_cast<int>(x), height() / 2);
     if (highlightView_ && !highlightView_->geometry().contains(probe)) {
@@ -624,6 +646,14 @@ void MQWaveFormView::waveFormLayerDidDrawPointer(double x) {
             if (view->geometry().adjusted(-1, 0, 0, 0).contains(probe)) {
                 highlightView_ = view;
                 view->setHighlighted(true);
+                const SubtitleLinePtr looping = player_ ? player_->repeatSubtitle() : nullptr;
+                if (looping && looping != view->subtitleLine()) {
+                    QTimer::singleShot(100, this, [this, block = QPointer(view)] {
+                        if (block && block == highlightView_) {
+                            didSelectMQWaveFormTextView(block);
+                        }
+                    });
+                }
                 break;
             }
         }
@@ -634,6 +664,16 @@ void MQWaveFormView::waveFormLayerDidDrawPointer(double x) {
     if (creationView_ && player_ && x > creationView_->geometry().right()) {
         player_->stopRepeatPlaySubtitle();
     }
+}
+
+void MQWaveFormView::setNextSubtitleText(const QString& text) {
+    if (text == nextLabel_->text()) {
+        return; // the same text arrives on every tick of the player
+    }
+    nextLabel_->setText(text);
+    const QSize bounds = nextLabel_->fontMetrics().size(Qt::TextSingleLine, text);
+    nextLabel_->resize(bounds + QSize(20, kNextLabelPadding));
+    nextLabel_->setVisible(!text.isEmpty());
 }
 
 // ---- document changes
@@ -647,17 +687,29 @@ void MQWaveFormView::addSubtitleAtIndex(const SubtitleLinePtr& line, int index) 
         line->startTime() <= getCurrentViewEndTime()) {
         view = createWaveFormTextView(line);
     }
-    const auto position =
-        summaryLines_.begin() + std::clamp<long>(index, 0, static_cast<long>(summaryLines_.size()));
-    const auto observerPosition = summaryObservers_.begin() + (position - summaryLines_.begin());
-    summaryLines_.insert(position, line);
+    SummaryLine entry{line, 0, std::make_shared<bool>(line->isValid())};
     QPointer<MQWaveFormView> self(this);
-    summaryObservers_.insert(observerPosition,
-                             line->addObserver([self](SubtitleLine&, SubtitleLine::Change what) {
-                                 if (self && what != SubtitleLine::Change::Text) {
-                                     self->summaryTimer_.start();
-                                 }
-                             }));
+    entry.observer = line->addObserver(
+        [self, weakLine = std::weak_ptr<SubtitleLine>(line),
+         wasValid = std::weak_ptr<bool>(entry.wasValid)](SubtitleLine&, SubtitleLine::Change what) {
+            if (!self || what == SubtitleLine::Change::Text) {
+                return;
+            }
+            // Looked at once the change is over: the editor sets a line's times one by one.
+            QMetaObject::invokeMethod(
+                self,
+                [self, weakLine, wasValid] {
+                    const SubtitleLinePtr line = weakLine.lock();
+                    const std::shared_ptr<bool> valid = wasValid.lock();
+                    if (self && line && valid) {
+                        self->summaryLineTimesChanged(line, *valid);
+                    }
+                },
+                Qt::QueuedConnection);
+        });
+    summaryLines_.insert(summaryLines_.begin() +
+                             std::clamp<long>(index, 0, static_cast<long>(summaryLines_.size())),
+                         std::move(entry));
     summaryTimer_.start();
     nextLabel_->raise();
     if (view && needPlayAfterCreate_ && createdLine_ && line->text() == createdLine_->text()) {
@@ -675,21 +727,63 @@ void MQWaveFormView::addSubtitleAtIndex(const SubtitleLinePtr& line, int index) 
 
 void MQWaveFormView::deleteSubtitleAtIndex(const SubtitleLinePtr& line, int index) {
     if (line) {
+        const auto sameTimes = [&](MQWaveFormTextView* view) {
+            return view->subtitleLine()->startTime() == line->startTime() &&
+                   view->subtitleLine()->endTime() == line->endTime();
+        };
         for (MQWaveFormTextView* view : std::vector<MQWaveFormTextView*>(textLayers_)) {
-            if (view->subtitleLine()->startTime() == line->startTime() &&
-                view->subtitleLine()->endTime() == line->endTime()) {
-                if (calculatingEndTimeView_ == view) {
-                    calculatingEndTimeView_ = nullptr;
-                }
+            if (sameTimes(view)) {
                 removeTextViewFromWaveForm(view);
             }
         }
+        // The block growing with hand timing goes with its line: when the editor rewrites the
+        // line (an Out code typed at the very end of the text), the new line brings its own.
+        if (calculatingEndTimeView_ && sameTimes(calculatingEndTimeView_)) {
+            calculatingEndTimeView_->hide();
+            calculatingEndTimeView_->deleteLater();
+            calculatingEndTimeView_ = nullptr;
+        }
     }
     if (index >= 0 && index < static_cast<int>(summaryLines_.size())) {
-        summaryLines_[index]->removeObserver(summaryObservers_[index]);
+        summaryLines_[index].line->removeObserver(summaryLines_[index].observer);
         summaryLines_.erase(summaryLines_.begin() + index);
-        summaryObservers_.erase(summaryObservers_.begin() + index);
         summaryTimer_.start();
+    }
+}
+
+MQWaveFormTextView* MQWaveFormView::blockForLine(const SubtitleLinePtr& line) const {
+    const auto found =
+        std::find_if(textLayers_.begin(), textLayers_.end(),
+                     [&](MQWaveFormTextView* view) { return view->subtitleLine() == line; });
+    return found == textLayers_.end() ? nullptr : *found;
+}
+
+void MQWaveFormView::summaryLineTimesChanged(const SubtitleLinePtr& line, bool& wasValid) {
+    const bool valid = line->isValid();
+    if (valid && !wasValid) {
+        didSubtitleBecomeValid(line);
+    } else if (!valid && wasValid) {
+        // Its codes were removed in the editor: no longer a subtitle on the strip.
+        MQWaveFormTextView* view = blockForLine(line);
+        if (view && !view->isDragging()) {
+            removeTextViewFromWaveForm(view);
+        }
+    }
+    wasValid = valid;
+    summaryTimer_.start();
+}
+
+void MQWaveFormView::didSubtitleBecomeValid(const SubtitleLinePtr& line) {
+    if (calculatingEndTimeView_ && calculatingEndTimeView_->subtitleLine() == line) {
+        return;
+    }
+    if (MQWaveFormTextView* view = blockForLine(line)) {
+        view->calculateAndSetFrame();
+        return;
+    }
+    if (line->startTime() <= getCurrentViewEndTime() &&
+        line->endTime() >= getCurrentViewStartTime()) {
+        createWaveFormTextView(line);
     }
 }
 
@@ -697,9 +791,10 @@ void MQWaveFormView::refreshSummary() {
     const double duration = movieDuration();
     std::vector<std::pair<double, double>> blocks;
     if (duration > 0) {
-        for (const auto& line : summaryLines_) {
-            if (line->isValid()) {
-                blocks.emplace_back(line->startTime() / duration, line->endTime() / duration);
+        for (const SummaryLine& entry : summaryLines_) {
+            if (entry.line->isValid()) {
+                blocks.emplace_back(entry.line->startTime() / duration,
+                                    entry.line->endTime() / duration);
             }
         }
     }
@@ -805,9 +900,9 @@ void MQWaveFormView::mouseDidEndDragRect(MQWaveFormTextView* view) {
 void MQWaveFormView::didSelectMQWaveFormTextView(MQWaveFormTextView* view) {
     if (selectedView_ && selectedView_ != view) {
         selectedView_->setHighlighted(false);
-        if (editingView_ == selectedView_) {
-            hideEditTextView();
-        }
+    }
+    if (editingView_ && editingView_ != view) {
+        hideEditTextView();
     }
     selectedView_ = view;
     view->setHighlighted(true);
@@ -874,8 +969,8 @@ void MQWaveFormView::showEditTextView(MQWaveFormTextView* view) {
     editor_->blockSignals(true);
     editor_->setPlainText(text);
     editor_->blockSignals(false);
-    editor_->setGeometry(view->geometry());
     editor_->show();
+    didFrameUpdated(view);
     editor_->raise();
     editor_->setFocus();
     if (player_ && player_->hasMovie()) {
@@ -883,10 +978,26 @@ void MQWaveFormView::showEditTextView(MQWaveFormTextView* view) {
     }
 }
 
-void MQWaveFormView::hideEditTextView() {
-    editingView_ = nullptr;
+void MQWaveFormView::refreshSubtitleTextViewText() {
     editTimer_.stop();
+    if (!editingView_ || !editingView_->subtitleLine()) {
+        return;
+    }
+    QVariantMap info{{QStringLiteral("subtitle"), lineObject(editingView_->subtitleLine())}};
+    post(WaveFormNotification::kUpdateSubtitleTextViewText, editor_->toPlainText(), info);
+}
+
+void MQWaveFormView::hideEditTextView() {
+    // Words typed just before the editor closes still reach the editor text.
+    if (editTimer_.isActive()) {
+        refreshSubtitleTextViewText();
+    }
+    const bool hadFocus = editor_->hasFocus();
+    editingView_ = nullptr;
     editor_->hide();
+    if (hadFocus) {
+        setFocus(); // keys go on to the window and the editor text
+    }
 }
 
 // ---- mouse on the empty waveform
@@ -948,10 +1059,17 @@ void MQWaveFormView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void MQWaveFormView::mouseReleaseEvent(QMouseEvent* event) {
+    const bool doubleClick = doubleClicked_;
+    doubleClicked_ = false;
     if (!isDragToCreate_) {
         if (editingView_) {
             hideEditTextView();
-        } else if (event->button() == Qt::LeftButton && hasWaveformData() && player_) {
+        } else if (event->button() != Qt::LeftButton || !player_) {
+            // only the main button seeks and plays
+        } else if (doubleClick) {
+            // The first click has already sought here.
+            player_->play();
+        } else if (hasWaveformData()) {
             player_->stopRepeatPlaySubtitle();
             player_->setCurrentTime((event->position().x() + xOffset()) / pixelsPerSecond());
         }
@@ -968,10 +1086,10 @@ void MQWaveFormView::mouseReleaseEvent(QMouseEvent* event) {
     mouseDown_ = false;
 }
 
-void MQWaveFormView::mouseDoubleClickEvent(QMouseEvent*) {
-    if (player_ && !editingView_) {
-        player_->play();
-    }
+// The second press of a double click: a press like any other, whose release plays.
+void MQWaveFormView::mouseDoubleClickEvent(QMouseEvent* event) {
+    mousePressEvent(event);
+    doubleClicked_ = true;
 }
 
 void MQWaveFormView::wheelEvent(QWheelEvent* event) {
@@ -985,10 +1103,43 @@ void MQWaveFormView::wheelEvent(QWheelEvent* event) {
     const double limit = std::max(0.0, getTotalWidth() - width());
     const double origin = std::min(std::max(0.0, xOffset() - amount), limit);
     layer_->setIsScroll(true);
+    scrollEndTimer_.stop(); // a newer scroll cancels the pending end
     layer_->setNewOriginX(origin);
     update();
-    if (event->phase() == Qt::ScrollEnd || event->phase() == Qt::ScrollMomentum ||
-        event->phase() == Qt::NoScrollPhase) {
+    // A touchpad gesture hands the strip back to the play position when it ends; a mouse wheel
+    // has no end, and the strip stays where it was scrolled until the next click or play.
+    if (event->phase() == Qt::ScrollEnd) {
         scrollEndTimer_.start();
     }
+}
+
+bool MQWaveFormView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == editor_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape) {
+            hideEditTextView();
+            return true;
+        }
+        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier) {
+            didPressTabKey();
+            return true;
+        }
+    }
+    if ((watched == playButton_ || watched == deleteButton_) && event->type() == QEvent::Leave &&
+        buttonsView_) {
+        // Leaving a button for somewhere outside its block takes the buttons away.
+        MQWaveFormTextView* view = buttonsView_;
+        const QPoint inBlock = view->mapFromGlobal(QCursor::pos());
+        if (!MQWaveFormTextView::innerArea(view->rect()).contains(inBlock)) {
+            QMetaObject::invokeMethod(
+                this,
+                [self = QPointer<MQWaveFormView>(this), view] {
+                    if (self) {
+                        self->hidePlayButton(view);
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }

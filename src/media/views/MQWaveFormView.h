@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 class MQMoviePlayerViewController;
@@ -68,6 +69,10 @@ public:
     void calculateAndSetFrame();
     void setHighlighted(bool highlighted);
     bool isHighlighted() const { return highlighted_; }
+    // Where the play and delete buttons are offered: clear of the edge grab zones.
+    static QRect innerArea(const QRect& blockRect) {
+        return blockRect.adjusted(kEdgeWidth, kEdgeWidth, -kEdgeWidth, -kEdgeWidth);
+    }
 
     // Edge dragging, in the editor view's coordinates; a sliding neighbour is driven the same
     // way by the view.
@@ -96,6 +101,9 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    // Shows the play and delete buttons while the pointer is in the inner area.
+    void offerButtonsAt(const QPoint& point);
+
     MQWaveFormView* owner_;
     SubtitleLinePtr line_;
     SubtitleLine::ObserverId observer_ = 0;
@@ -119,6 +127,8 @@ public:
     explicit OverDifferenceSummaryView(MQWaveFormView* owner);
     void setWindow(double fromFraction, double widthFraction);
     void setBlocks(std::vector<std::pair<double, double>> fractions);
+    // The colour blocks as fractions of the movie, one per valid line in document order.
+    const std::vector<std::pair<double, double>>& blocks() const { return blocks_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -141,6 +151,9 @@ private:
 class MQWaveFormView : public QWidget, public WaveformLayerDelegate {
     Q_OBJECT
 public:
+    // The next subtitle's text rides beside the pointer, near the top of the strip.
+    static constexpr int kNextLabelTop = 10;
+    static constexpr int kNextLabelPadding = 12;
     explicit MQWaveFormView(QWidget* parent = nullptr);
     ~MQWaveFormView() override;
 
@@ -177,6 +190,7 @@ public:
     void hideEditTextView();
     QPlainTextEdit* editSubtitleTextView() const { return editor_; }
     QLabel* nextSubtitleDisplayView() const { return nextLabel_; }
+    void setNextSubtitleText(const QString& text);
     OverDifferenceSummaryView* overView() const { return overView_; }
 
     // Block callbacks.
@@ -186,8 +200,11 @@ public:
     void mouseDidBeginDragLeftRect(MQWaveFormTextView* view, const QPointF& point);
     void mouseDidBeginDragRightRect(MQWaveFormTextView* view, const QPointF& point);
     void mouseDidEndDragRect(MQWaveFormTextView* view);
+    // The block's frame moved during an edge drag: its buttons and in-place editor follow.
+    void didFrameUpdated(MQWaveFormTextView* view);
     void showPlayButton(MQWaveFormTextView* view);
     void hidePlayButton(MQWaveFormTextView* view);
+    MQWaveFormTextView* buttonsView() const { return buttonsView_; }
     void didPressRepeatPlayShortCut();
     void didPressTabKey();
     void summaryDidJump(double fraction, bool pressed);
@@ -200,8 +217,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    MQWaveFormTextView* blockForLine(const SubtitleLinePtr& line) const;
+    void summaryLineTimesChanged(const SubtitleLinePtr& line, bool& wasValid);
+    void didSubtitleBecomeValid(const SubtitleLinePtr& line);
+    // Tells the editor the in-place text now, instead of when the pause after typing ends.
+    void refreshSubtitleTextViewText();
     MQWaveFormTextView* createWaveFormTextView(const SubtitleLinePtr& line);
     void removeTextViewFromWaveForm(MQWaveFormTextView* view);
     void slideNeighbour(MQWaveFormTextView* neighbour, bool leftEdge, bool touching,
@@ -215,8 +238,14 @@ private:
     MQWaveFormViewDelegate* delegate_ = nullptr;
     std::vector<MQWaveFormTextView*> textLayers_;
     std::vector<MQWaveFormTextView*> reuseTextLayers_;
-    SubtitleLineList summaryLines_;
-    std::vector<SubtitleLine::ObserverId> summaryObservers_;
+    // One entry per line of the document, in document order, with the line's validity as last
+    // seen: a line that turns valid gets its block, one that stops being valid loses it.
+    struct SummaryLine {
+        SubtitleLinePtr line;
+        SubtitleLine::ObserverId observer = 0;
+        std::shared_ptr<bool> wasValid;
+    };
+    std::vector<SummaryLine> summaryLines_;
     OverDifferenceSummaryView* overView_ = nullptr;
     QLabel* nextLabel_ = nullptr;
     QPlainTextEdit* editor_ = nullptr;
@@ -234,6 +263,7 @@ private:
     bool mouseDown_ = false;
     bool isStartInTextView_ = false;
     bool isDragToCreate_ = false;
+    bool doubleClicked_ = false;
     double mouseDownX_ = 0;
     double lastOriginX_ = 0;
     MQWaveFormTextView* creationLimit_ = nullptr;
