@@ -9,13 +9,29 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QStyle>
 #include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
 
+// The block buttons' images live in this library's own resources: a static library's
+// resources are only linked in when something asks for them.
+static void initMediaResources() {
+    Q_INIT_RESOURCE(media);
+}
+
 namespace {
+
+QToolButton* makeBlockButton(QWidget* parent, const QIcon& icon, const QString& tip) {
+    auto* button = new QToolButton(parent);
+    button->setIcon(icon);
+    button->setIconSize(QSize(24, 24));
+    button->setAutoRaise(true);
+    button->setToolTip(tip);
+    button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    button->hide();
+    return button;
+}
 
 const QColor kBlockFill(255, 25, 25, 77); // red 1.0, green 0.1, blue 0.1 at 30%
 const QColor kMarkerColor(4, 109, 255);
@@ -193,7 +209,7 @@ void MQWaveFormTextView::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), kBlockFill);
     painter.setPen(highlighted_ ? Qt::yellow : Qt::red);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    if (line_) {
+    if (line_ && !owner_->isEditing(this)) { // the in-place editor shows the text then
         painter.setPen(Qt::white);
         painter.setFont(QFont(QStringLiteral("Helvetica"), 14));
         QString text = line_->text();
@@ -250,7 +266,7 @@ void MQWaveFormTextView::enterEvent(QEnterEvent* event) {
 }
 
 void MQWaveFormTextView::leaveEvent(QEvent*) {
-    owner_->hidePlayButton(this);
+    owner_->pointerDidLeaveBlock(this);
 }
 
 // ---- OverDifferenceSummaryView
@@ -355,13 +371,15 @@ MQWaveFormView::MQWaveFormView(QWidget* parent) : QWidget(parent) {
         }
     });
 
-    playButton_ = new QToolButton(this);
-    playButton_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
-    playButton_->hide();
+    initMediaResources();
+    playIcon_ = QIcon(QStringLiteral(":/marquee/media/play_white.svg"));
+    pauseIcon_ = QIcon(QStringLiteral(":/marquee/media/pause_white.svg"));
+    playButton_ = makeBlockButton(this, playIcon_, QStringLiteral("Play this subtitle in a loop"));
+    playButton_->installEventFilter(this);
     connect(playButton_, &QToolButton::clicked, this, &MQWaveFormView::didPressRepeatPlayShortCut);
-    deleteButton_ = new QToolButton(this);
-    deleteButton_->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
-    deleteButton_->hide();
+    deleteButton_ = makeBlockButton(this, QIcon(QStringLiteral(":/marquee/media/delete_white.svg")),
+                                    QStringLiteral("Delete this subtitle"));
+    deleteButton_->installEventFilter(this);
     connect(deleteButton_, &QToolButton::clicked, this, [this] {
         MQWaveFormTextView* view = buttonsView_;
         if (!view) {
@@ -912,8 +930,7 @@ void MQWaveFormView::showPlayButton(MQWaveFormTextView* view) {
     buttonsView_ = view;
     const bool looping =
         player_ && player_->repeatSubtitle() == view->subtitleLine() && player_->isPlaying();
-    playButton_->setIcon(
-        style()->standardIcon(looping ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+    playButton_->setIcon(looping ? pauseIcon_ : playIcon_);
     const QRect frame = view->geometry();
     playButton_->setGeometry(frame.center().x() - 12, frame.center().y() - 12, 24, 24);
     deleteButton_->setGeometry(frame.right() - 30, frame.top() + 30 - 24, 24, 24);
@@ -923,12 +940,20 @@ void MQWaveFormView::showPlayButton(MQWaveFormTextView* view) {
     deleteButton_->raise();
 }
 
+void MQWaveFormView::pointerDidLeaveBlock(MQWaveFormTextView* view) {
+    // Moving onto the buttons themselves does not leave the block. The block hears of the
+    // pointer leaving before the button hears of it arriving, so ask where the pointer is.
+    const QPoint pointer = mapFromGlobal(QCursor::pos());
+    for (const QToolButton* button : {playButton_, deleteButton_}) {
+        if (button->isVisible() && button->geometry().contains(pointer)) {
+            return;
+        }
+    }
+    hidePlayButton(view);
+}
+
 void MQWaveFormView::hidePlayButton(MQWaveFormTextView* view) {
     if (buttonsView_ != view) {
-        return;
-    }
-    // Moving onto the buttons themselves does not leave the block.
-    if (playButton_->underMouse() || deleteButton_->underMouse()) {
         return;
     }
     buttonsView_ = nullptr;
@@ -963,12 +988,20 @@ void MQWaveFormView::didPressTabKey() {
 }
 
 void MQWaveFormView::showEditTextView(MQWaveFormTextView* view) {
+    if (editingView_ && editingView_ != view) {
+        hideEditTextView();
+    }
+    if (buttonsView_) {
+        hidePlayButton(buttonsView_);
+    }
     editingView_ = view;
     QString text = view->subtitleLine()->text();
     text.replace(QChar(0x23CE), QChar(u'\n'));
     editor_->blockSignals(true);
     editor_->setPlainText(text);
+    editor_->moveCursor(QTextCursor::End);
     editor_->blockSignals(false);
+    view->update();
     editor_->show();
     didFrameUpdated(view);
     editor_->raise();
@@ -993,6 +1026,9 @@ void MQWaveFormView::hideEditTextView() {
         refreshSubtitleTextViewText();
     }
     const bool hadFocus = editor_->hasFocus();
+    if (editingView_) {
+        editingView_->update();
+    }
     editingView_ = nullptr;
     editor_->hide();
     if (hadFocus) {
@@ -1131,14 +1167,7 @@ bool MQWaveFormView::eventFilter(QObject* watched, QEvent* event) {
         MQWaveFormTextView* view = buttonsView_;
         const QPoint inBlock = view->mapFromGlobal(QCursor::pos());
         if (!MQWaveFormTextView::innerArea(view->rect()).contains(inBlock)) {
-            QMetaObject::invokeMethod(
-                this,
-                [self = QPointer<MQWaveFormView>(this), view] {
-                    if (self) {
-                        self->hidePlayButton(view);
-                    }
-                },
-                Qt::QueuedConnection);
+            hidePlayButton(view);
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -3,6 +3,7 @@
 #include "media/views/WaveformLayer.h"
 #include "model/SubtitleLine.h"
 
+#include <QIcon>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
@@ -186,6 +187,7 @@ public:
     const std::vector<MQWaveFormTextView*>& textLayerArray() const { return textLayers_; }
     bool isDragToCreateTextView() const { return isDragToCreate_; }
     bool isWaveFormEditing() const { return editingView_ != nullptr; }
+    bool isEditing(const MQWaveFormTextView* view) const { return editingView_ == view; }
     void showEditTextView(MQWaveFormTextView* view);
     void hideEditTextView();
     QPlainTextEdit* editSubtitleTextView() const { return editor_; }
@@ -204,6 +206,7 @@ public:
     void didFrameUpdated(MQWaveFormTextView* view);
     void showPlayButton(MQWaveFormTextView* view);
     void hidePlayButton(MQWaveFormTextView* view);
+    void pointerDidLeaveBlock(MQWaveFormTextView* view);
     MQWaveFormTextView* buttonsView() const { return buttonsView_; }
     void didPressRepeatPlayShortCut();
     void didPressTabKey();
@@ -252,6 +255,8 @@ private:
     QTimer editTimer_;
     QTimer summaryTimer_;
     QTimer scrollEndTimer_;
+    QIcon playIcon_;
+    QIcon pauseIcon_;
     QToolButton* playButton_ = nullptr;
     QToolButton* deleteButton_ = nullptr;
     MQWaveFormTextView* buttonsView_ = nullptr;
