@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -370,6 +371,38 @@ TEST_F(WaveFormViewTest, ClosingTheInPlaceEditorStillDeliversTheLastWords) {
     EXPECT_FALSE(view.isWaveFormEditing());
     EXPECT_EQ(updates, QStringList{QStringLiteral("quick")});
     player.stopRepeatPlaySubtitle();
+}
+
+TEST_F(WaveFormViewTest, BlockButtonsStayWhileThePointerMovesOntoThem) {
+    layer.setNewOriginX(2700);
+    const auto a = lineAt(10.0, 11.0); // x 300 to 600
+    document.lines = {a};
+    announce();
+    MQWaveFormTextView* block = blockFor(a);
+    const QPointF inside = block->mapFrom(&view, QPointF(450, 150));
+    QMouseEvent hover(QEvent::MouseMove, inside, block->mapToGlobal(inside), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(block, &hover);
+    ASSERT_EQ(view.buttonsView(), block);
+    auto* play = view.findChild<QToolButton*>(QStringLiteral("blockPlayButton"));
+    ASSERT_NE(play, nullptr);
+    ASSERT_FALSE(play->isHidden());
+
+    // The block hears of the pointer leaving before the button hears of it arriving.
+    QCursor::setPos(view.mapToGlobal(play->geometry().center()));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(block, &leave);
+    ASSERT_FALSE(play->isHidden());
+    play->click();
+    EXPECT_EQ(player.repeatSubtitle(), a);
+    EXPECT_TRUE(player.isPlaying());
+    play->click();
+    EXPECT_FALSE(player.isPlaying());
+
+    // Leaving for the empty waveform takes them away.
+    QCursor::setPos(view.mapToGlobal(QPoint(800, 150)));
+    QApplication::sendEvent(block, &leave);
+    EXPECT_TRUE(play->isHidden());
 }
 
 } // namespace

@@ -375,10 +375,12 @@ MQWaveFormView::MQWaveFormView(QWidget* parent) : QWidget(parent) {
     playIcon_ = QIcon(QStringLiteral(":/marquee/media/play_white.svg"));
     pauseIcon_ = QIcon(QStringLiteral(":/marquee/media/pause_white.svg"));
     playButton_ = makeBlockButton(this, playIcon_, QStringLiteral("Play this subtitle in a loop"));
+    playButton_->setObjectName(QStringLiteral("blockPlayButton"));
     playButton_->installEventFilter(this);
     connect(playButton_, &QToolButton::clicked, this, &MQWaveFormView::didPressRepeatPlayShortCut);
     deleteButton_ = makeBlockButton(this, QIcon(QStringLiteral(":/marquee/media/delete_white.svg")),
                                     QStringLiteral("Delete this subtitle"));
+    deleteButton_->setObjectName(QStringLiteral("blockDeleteButton"));
     deleteButton_->installEventFilter(this);
     connect(deleteButton_, &QToolButton::clicked, this, [this] {
         MQWaveFormTextView* view = buttonsView_;
@@ -945,7 +947,7 @@ void MQWaveFormView::pointerDidLeaveBlock(MQWaveFormTextView* view) {
     // pointer leaving before the button hears of it arriving, so ask where the pointer is.
     const QPoint pointer = mapFromGlobal(QCursor::pos());
     for (const QToolButton* button : {playButton_, deleteButton_}) {
-        if (button->isVisible() && button->geometry().contains(pointer)) {
+        if (!button->isHidden() && button->geometry().contains(pointer)) {
             return;
         }
     }
