@@ -133,6 +133,30 @@ TEST(MoviePlayer, SpeedSteps) {
     }
 }
 
+TEST(MoviePlayer, NegativeSpeedsPlayBackwards) {
+    MQMoviePlayerViewController player(headless(), nullptr);
+    ASSERT_TRUE(openMovie(player));
+    player.setCurrentTime(9.0);
+    ASSERT_TRUE(waitFor([&] { return std::fabs(player.mpvPlayer()->timePosition() - 9.0) < 0.1; }));
+    player.speedBackward();
+    player.play();
+    ASSERT_TRUE(player.isPlaying());
+    // Twice real time backwards: well below 8 s within a few seconds, and the ticks see the
+    // movie going backwards.
+    EXPECT_TRUE(waitFor([&] { return player.currentTimeSeconds() < 7.5; }, 8000))
+        << player.currentTimeSeconds();
+    EXPECT_TRUE(waitFor([&] { return !player.isPlayingForward(); }, 3000));
+    player.pause();
+
+    // Forward again from there.
+    player.didChangeSpeedRate(QStringLiteral("1.0x"));
+    const double from = player.currentTimeSeconds();
+    player.play();
+    EXPECT_TRUE(waitFor([&] { return player.currentTimeSeconds() > from + 0.6; }, 8000));
+    EXPECT_TRUE(waitFor([&] { return player.isPlayingForward(); }, 3000));
+    player.pause();
+}
+
 TEST(MoviePlayer, ForwardAndBackwardSteps) {
     MQSetting::shareInstance().setForwardBackwardPerKey(5);
     MQMoviePlayerViewController player(headless(), nullptr);

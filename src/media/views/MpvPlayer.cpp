@@ -106,8 +106,16 @@ void MpvPlayer::setRate(double rate) {
     }
     double speed = std::clamp(std::fabs(rate), 0.01, 100.0);
     mpv_set_property_async(mpv_, 0, "speed", MPV_FORMAT_DOUBLE, &speed);
-    const char* direction = rate < 0 ? "backward" : "forward";
+    const bool backward = rate < 0;
+    if (backward == backward_) {
+        return;
+    }
+    backward_ = backward;
+    const char* direction = backward ? "backward" : "forward";
     mpv_set_property_async(mpv_, 0, "play-dir", MPV_FORMAT_STRING, &direction);
+    // A new direction restarts playback where mpv has got to, which lags behind a seek just
+    // asked for: start again from where the movie was sent.
+    seek(timePosition_, true);
 }
 
 void MpvPlayer::seek(double seconds, bool exact) {

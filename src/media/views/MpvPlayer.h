@@ -48,8 +48,8 @@ private:
     void drainEvents();
 
     mpv_handle* mpv_ = nullptr;
-    bool drainQueued_ = false;
     bool paused_ = true;
+    bool backward_ = false;
     bool fileLoaded_ = false;
     bool hasVideo_ = false;
     double timePosition_ = 0;
