@@ -99,6 +99,15 @@ protected:
         }
     }
 
+    // One subtitle from 10 s to 11 s, at x 300 to 600.
+    SubtitleLinePtr showOneLine() {
+        layer.setNewOriginX(2700);
+        const auto line = lineAt(10.0, 11.0);
+        document.lines = {line};
+        announce();
+        return line;
+    }
+
     MQWaveFormTextView* blockFor(const SubtitleLinePtr& line) {
         for (auto* block : view.textLayerArray()) {
             if (block->subtitleLine() == line) {
@@ -206,10 +215,7 @@ TEST_F(WaveFormViewTest, LeftEdgeStopsTenFramesAfterThePreviousStart) {
 }
 
 TEST_F(WaveFormViewTest, ClicksAndInPlaceEditing) {
-    layer.setNewOriginX(2700);
-    const auto a = lineAt(10.0, 11.0); // x 300 to 600
-    document.lines = {a};
-    announce();
+    const auto a = showOneLine();
     std::vector<QString> posted;
     QString editedText;
     SubtitleLinePtr editedLine;
@@ -241,10 +247,7 @@ TEST_F(WaveFormViewTest, ClicksAndInPlaceEditing) {
 }
 
 TEST_F(WaveFormViewTest, DeletedLinesLeaveTheStrip) {
-    layer.setNewOriginX(2700);
-    const auto a = lineAt(10.0, 11.0);
-    document.lines = {a};
-    announce();
+    const auto a = showOneLine();
     ASSERT_NE(blockFor(a), nullptr);
     NotificationCenter::defaultCenter().post(WaveFormNotification::kDeleteSubtitleLineFromWaveForm,
                                              QVariant::fromValue(a),
@@ -253,10 +256,7 @@ TEST_F(WaveFormViewTest, DeletedLinesLeaveTheStrip) {
 }
 
 TEST_F(WaveFormViewTest, SingleClickSeeksAndStopsTheLoopDoubleClickPlays) {
-    layer.setNewOriginX(2700);
-    const auto a = lineAt(10.0, 11.0);
-    document.lines = {a};
-    announce();
+    const auto a = showOneLine();
     player.playRepeatSubtitle(a);
     ASSERT_TRUE(player.isPlaying());
 
@@ -354,10 +354,7 @@ TEST_F(WaveFormViewTest, HandTimingGrowsOneBlockThatStaysWithItsLine) {
 }
 
 TEST_F(WaveFormViewTest, ClosingTheInPlaceEditorStillDeliversTheLastWords) {
-    layer.setNewOriginX(2700);
-    const auto a = lineAt(10.0, 11.0);
-    document.lines = {a};
-    announce();
+    const auto a = showOneLine();
     QStringList updates;
     ObserverGuard update(NotificationCenter::defaultCenter().addObserver(
         WaveFormNotification::kUpdateSubtitleTextViewText,
@@ -374,10 +371,7 @@ TEST_F(WaveFormViewTest, ClosingTheInPlaceEditorStillDeliversTheLastWords) {
 }
 
 TEST_F(WaveFormViewTest, BlockButtonsStayWhileThePointerMovesOntoThem) {
-    layer.setNewOriginX(2700);
-    const auto a = lineAt(10.0, 11.0); // x 300 to 600
-    document.lines = {a};
-    announce();
+    const auto a = showOneLine();
     MQWaveFormTextView* block = blockFor(a);
     const QPointF inside = block->mapFrom(&view, QPointF(450, 150));
     QMouseEvent hover(QEvent::MouseMove, inside, block->mapToGlobal(inside), Qt::NoButton,
