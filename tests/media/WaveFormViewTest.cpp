@@ -351,6 +351,29 @@ TEST_F(WaveFormViewTest, HandTimingGrowsOneBlockThatStaysWithItsLine) {
     QApplication::processEvents();
     ASSERT_EQ(view.textLayerArray().size(), 2u);
     EXPECT_EQ(view.textLayerArray()[1]->subtitleLine(), rewritten);
+
+    // An In code that never gets its Out code gives way to the next one; a growing block whose
+    // In code is taken out goes.
+    const auto shownBlocks = [&] {
+        QApplication::processEvents();
+        const auto blocks = view.findChildren<MQWaveFormTextView*>();
+        return std::count_if(blocks.begin(), blocks.end(),
+                             [](MQWaveFormTextView* block) { return !block->isHidden(); });
+    };
+    const auto c = lineAt(11.2, 11.5);
+    c->setEndTime(-1);
+    const auto d = lineAt(11.6, 11.9);
+    d->setEndTime(-1);
+    document.lines = {a, rewritten, c, d};
+    for (int index : {2, 3}) {
+        center.post(WaveFormNotification::kAddSubtitleLineToWaveForm,
+                    QVariant::fromValue(document.lines[index]), {{QStringLiteral("index"), index}});
+    }
+    timeIn(c);
+    timeIn(d);
+    EXPECT_EQ(shownBlocks(), 3);
+    d->setStartTime(-1);
+    EXPECT_EQ(shownBlocks(), 2);
 }
 
 TEST_F(WaveFormViewTest, ClosingTheInPlaceEditorStillDeliversTheLastWords) {

@@ -414,6 +414,7 @@ MQWaveFormView::MQWaveFormView(QWidget* parent) : QWidget(parent) {
                            if (!line) {
                                return;
                            }
+                           dropGrowingBlock(); // an In code that never got its Out code
                            calculatingEndTimeView_ = new MQWaveFormTextView(this, this);
                            calculatingEndTimeView_->setSubtitleLine(line);
                            calculatingEndTimeView_->isPerformingEndTimeCode = true;
@@ -759,9 +760,7 @@ void MQWaveFormView::deleteSubtitleAtIndex(const SubtitleLinePtr& line, int inde
         // The block growing with hand timing goes with its line: when the editor rewrites the
         // line (an Out code typed at the very end of the text), the new line brings its own.
         if (calculatingEndTimeView_ && sameTimes(calculatingEndTimeView_)) {
-            calculatingEndTimeView_->hide();
-            calculatingEndTimeView_->deleteLater();
-            calculatingEndTimeView_ = nullptr;
+            dropGrowingBlock();
         }
     }
     if (index >= 0 && index < static_cast<int>(summaryLines_.size())) {
@@ -778,7 +777,19 @@ MQWaveFormTextView* MQWaveFormView::blockForLine(const SubtitleLinePtr& line) co
     return found == textLayers_.end() ? nullptr : *found;
 }
 
+void MQWaveFormView::dropGrowingBlock() {
+    if (calculatingEndTimeView_) {
+        calculatingEndTimeView_->hide();
+        calculatingEndTimeView_->deleteLater();
+        calculatingEndTimeView_ = nullptr;
+    }
+}
+
 void MQWaveFormView::summaryLineTimesChanged(const SubtitleLinePtr& line, bool& wasValid) {
+    if (calculatingEndTimeView_ && calculatingEndTimeView_->subtitleLine() == line &&
+        !line->isStartTimeValid()) {
+        dropGrowingBlock(); // its In code was taken out while it grew
+    }
     const bool valid = line->isValid();
     if (valid && !wasValid) {
         didSubtitleBecomeValid(line);

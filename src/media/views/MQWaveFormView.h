@@ -226,6 +226,7 @@ private:
     MQWaveFormTextView* blockForLine(const SubtitleLinePtr& line) const;
     void summaryLineTimesChanged(const SubtitleLinePtr& line, bool& wasValid);
     void didSubtitleBecomeValid(const SubtitleLinePtr& line);
+    void dropGrowingBlock();
     // Tells the editor the in-place text now, instead of when the pause after typing ends.
     void refreshSubtitleTextViewText();
     MQWaveFormTextView* createWaveFormTextView(const SubtitleLinePtr& line);
