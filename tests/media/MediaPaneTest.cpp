@@ -5,6 +5,7 @@
 #include "model/MQTimeUtility.h"
 #include "platform/NotificationCenter.h"
 
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -55,9 +56,12 @@ TEST_F(MediaPaneTest, OneExtractorPerTrackFeedingOneLayer) {
 TEST_F(MediaPaneTest, AnotherMovieStopsTheRunningExtraction) {
     ASSERT_TRUE(pane.openMovie(fixtures().twoTrackAac));
     const auto oldStore = pane.extractors().at(0)->mDataStore();
-    WaveformLayer* oldLayer = pane.waveformLayer();
+    const QPointer<WaveformLayer> oldLayer = pane.waveformLayer();
     ASSERT_TRUE(pane.openMovie(fixtures().movie12s));
-    EXPECT_NE(pane.waveformLayer(), oldLayer);
+    // A new layer: the old one is gone (comparing addresses would not tell, as the new one
+    // may be made where the old one was).
+    EXPECT_TRUE(oldLayer.isNull());
+    EXPECT_NE(pane.waveformLayer(), nullptr);
     EXPECT_EQ(pane.extractors().size(), 1u);
     EXPECT_TRUE(MovieAudioExtractor::waitForRunningExtractions(10000));
     EXPECT_FALSE(oldStore->isLoadComplete());
