@@ -548,9 +548,6 @@ void MQWaveFormView::removeTextViewFromWaveForm(MQWaveFormTextView* view) {
     if (highlightView_ == view) {
         highlightView_ = nullptr;
     }
-    if (selectedView_ == view) {
-        selectedView_ = nullptr;
-    }
     if (editingView_ == view) {
         hideEditTextView();
     }
@@ -928,14 +925,16 @@ void MQWaveFormView::mouseDidEndDragRect(MQWaveFormTextView* view) {
 
 // ---- selection, buttons, in-place editing
 
+// The selected block is the highlighted one: one yellow border at a time, and it goes when the
+// play position leaves the block, as for a block highlighted by playing through it.
 void MQWaveFormView::didSelectMQWaveFormTextView(MQWaveFormTextView* view) {
-    if (selectedView_ && selectedView_ != view) {
-        selectedView_->setHighlighted(false);
+    if (highlightView_ && highlightView_ != view) {
+        highlightView_->setHighlighted(false);
     }
     if (editingView_ && editingView_ != view) {
         hideEditTextView();
     }
-    selectedView_ = view;
+    highlightView_ = view;
     view->setHighlighted(true);
 }
 

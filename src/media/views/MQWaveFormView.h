@@ -264,7 +264,6 @@ private:
     MQWaveFormTextView* editingView_ = nullptr;
     MQWaveFormTextView* highlightView_ = nullptr;
     MQWaveFormTextView* calculatingEndTimeView_ = nullptr;
-    MQWaveFormTextView* selectedView_ = nullptr;
 
     bool mouseDown_ = false;
     bool isStartInTextView_ = false;
