@@ -142,6 +142,32 @@ TEST(WaveformLayer, FollowsThePointer) {
     }
 }
 
+TEST(WaveformLayer, ScrolledByHandStaysUntilPlaybackTakesItBack) {
+    FakePlayer player;
+    WaveformLayer layer;
+    layer.setPlayer(&player);
+    layer.addDataStore(storeWith(1, 12, {}));
+    layer.setZoomRate(1.0, false);
+    player.time = 1.0;
+    render(layer, 1000, 100);
+    ASSERT_DOUBLE_EQ(layer.mCurrentDrawRect().x(), 0);
+
+    // Scrolled far to the right while paused: the strip stays where it was put.
+    layer.setIsScroll(true);
+    layer.setNewOriginX(2600);
+    render(layer, 1000, 100);
+    EXPECT_DOUBLE_EQ(layer.mCurrentDrawRect().x(), 2600);
+
+    // Playing follows the pointer again, and so does the paused strip after it.
+    player.playing = true;
+    render(layer, 1000, 100);
+    EXPECT_DOUBLE_EQ(layer.mCurrentDrawRect().x(), 0);
+    player.playing = false;
+    player.time = 9.0; // a step while paused: the pointer one fifth from the left
+    render(layer, 1000, 100);
+    EXPECT_DOUBLE_EQ(layer.mCurrentDrawRect().x(), 2500);
+}
+
 TEST(WaveformLayer, VerticalZoomLimits) {
     WaveformLayer layer;
     for (int i = 0; i < 20; ++i) {

@@ -117,7 +117,10 @@ void WaveformLayer::draw(QPainter& painter) {
     canvas_.fill(kBackgroundColor);
     if (!stores_.empty()) {
         const bool playing = player_ && player_->isPlaying();
-        if (!(isScroll_ && !playing)) {
+        if (playing) {
+            isScroll_ = false; // playback takes the strip back from a scroll by hand
+        }
+        if (!isScroll_) {
             const double t =
                 player_ && player_->hasCurrentItem() ? player_->currentTimeSeconds() : 0;
             if (needToResetPointer_) {
