@@ -903,6 +903,11 @@ void SubtitleEditorController::updateSubtitleTextToTextView(const QString& text,
 }
 
 void SubtitleEditorController::setHighlightSubtitle(const SubtitleLinePtr& line) {
+    // Asked on every tick of the player, nearly always for the line already highlighted: that
+    // answer needs no search through the list.
+    if (line && highlightLineNumber_ >= 0 && model().lineAt(highlightLineNumber_) == line) {
+        return;
+    }
     // No line (the movie between two subtitles) leaves no line highlighted.
     const qsizetype index = line ? model().indexForSubtitleLine(line) : -1;
     if (index == highlightLineNumber_) {

@@ -664,14 +664,6 @@ void MQWaveFormView::waveFormLayerDidDrawPointer(double x) {
             if (view->geometry().adjusted(-1, 0, 0, 0).contains(probe)) {
                 highlightView_ = view;
                 view->setHighlighted(true);
-                const SubtitleLinePtr looping = player_ ? player_->repeatSubtitle() : nullptr;
-                if (looping && looping != view->subtitleLine()) {
-                    QTimer::singleShot(100, this, [this, block = QPointer(view)] {
-                        if (block && block == highlightView_) {
-                            didSelectMQWaveFormTextView(block);
-                        }
-                    });
-                }
                 break;
             }
         }
