@@ -1,8 +1,9 @@
 #include "app/MQProjectFile.h"
 
+#include "platform/AtomicFile.h"
+
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
 
 #include <pugixml.hpp>
 
@@ -271,12 +272,9 @@ QVariantMap MQProjectFile::toDictionary() const {
 }
 
 bool MQProjectFile::writeToUrl(const QString& path, QString* errorMessage) const {
-    QSaveFile file(path);
-    const QByteArray bytes = PropertyList::writeDictionary(toDictionary());
-    const bool written =
-        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!written && errorMessage) {
-        *errorMessage = file.errorString();
+    const Status status = AtomicFile::write(path, PropertyList::writeDictionary(toDictionary()));
+    if (!status.ok() && errorMessage) {
+        *errorMessage = status.message;
     }
-    return written;
+    return status.ok();
 }

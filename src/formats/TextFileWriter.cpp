@@ -1,14 +1,11 @@
 #include "formats/TextFileWriter.h"
 
-#include <QSaveFile>
+#include "platform/AtomicFile.h"
 
 bool writeTextFileAtomically(const QString& path, const QString& content, QString* error) {
-    QSaveFile file(path);
-    const QByteArray bytes = content.toUtf8();
-    const bool ok =
-        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!ok && error) {
-        *error = QStringLiteral("Can not write %1: %2").arg(path, file.errorString());
+    const Status status = AtomicFile::write(path, content.toUtf8());
+    if (!status.ok() && error) {
+        *error = status.message;
     }
-    return ok;
+    return status.ok();
 }

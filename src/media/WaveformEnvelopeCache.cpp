@@ -1,5 +1,7 @@
 #include "media/WaveformEnvelopeCache.h"
 
+#include "platform/AtomicFile.h"
+
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDateTime>
@@ -7,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -98,21 +99,18 @@ bool save(const QString& moviePath, const WaveformAudioDataStore& store) {
     if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath())) {
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
+    QByteArray bytes;
     {
-        QDataStream out(&file);
+        QDataStream out(&bytes, QIODevice::WriteOnly);
         out << kMagic << kVersion << store.mASBD().sampleRate << store.channelCount()
             << store.mLength() << store.mTotalLength();
     }
     for (uint32_t c = 0; c < store.channelCount(); ++c) {
         const std::vector<uint8_t> values = store.channelData(c);
-        file.write(reinterpret_cast<const char*>(values.data()),
-                   static_cast<qint64>(values.size()));
+        bytes.append(reinterpret_cast<const char*>(values.data()),
+                     static_cast<qsizetype>(values.size()));
     }
-    return file.commit();
+    return AtomicFile::write(path, bytes).ok();
 }
 
 } // namespace WaveformEnvelopeCache

@@ -5,8 +5,11 @@
 #include "platform/DefaultsStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+
+#include <sys/mount.h>
 
 namespace testsupport {
 
@@ -67,6 +70,31 @@ CommandRun runMarquee(const QStringList& args) {
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+ScopedSmallFilesystem::ScopedSmallFilesystem(int kilobytes) {
+    const QByteArray options = QByteArray("size=") + QByteArray::number(kilobytes) + "k";
+    mounted_ = dir_.isValid() && ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(),
+                                         "tmpfs", 0, options.constData()) == 0;
+}
+
+ScopedSmallFilesystem::~ScopedSmallFilesystem() {
+    if (mounted_) {
+        ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
+    }
+}
+
+void ScopedSmallFilesystem::fill() const {
+    QFile filler(filePath(QStringLiteral("filler")));
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        return;
+    }
+    const QByteArray block(4096, '\0');
+    while (filler.write(block) == block.size()) {
+    }
+    // What is left is smaller than a block: fill it byte by byte.
+    while (filler.write("x", 1) == 1) {
+    }
 }
 
 } // namespace testsupport

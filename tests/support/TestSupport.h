@@ -49,10 +49,37 @@ private:
     double previous_;
 };
 
+// A small tmpfs mounted for the lifetime of the object, to try writes on a full disk. Not
+// `mounted()` when this process may not mount (not root, or no mount namespace rights): the
+// tests that need it skip then.
+class ScopedSmallFilesystem {
+public:
+    explicit ScopedSmallFilesystem(int kilobytes = 64);
+    ~ScopedSmallFilesystem();
+    ScopedSmallFilesystem(const ScopedSmallFilesystem&) = delete;
+    ScopedSmallFilesystem& operator=(const ScopedSmallFilesystem&) = delete;
+
+    bool mounted() const { return mounted_; }
+    QString path() const { return dir_.path(); }
+    QString filePath(const QString& name) const { return dir_.filePath(name); }
+    // Writes zeros into a file until the filesystem has no room left.
+    void fill() const;
+
+private:
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+};
+
 } // namespace testsupport
 
 #define MQ_SKIP_WITHOUT_SHARED()                                                                   \
     do {                                                                                           \
         if (testsupport::sharedDir().isEmpty())                                                    \
             GTEST_SKIP() << "../shared is not present";                                            \
+    } while (0)
+
+#define MQ_SKIP_WITHOUT_MOUNT(filesystem)                                                          \
+    do {                                                                                           \
+        if (!(filesystem).mounted())                                                               \
+            GTEST_SKIP() << "cannot mount a small filesystem here";                               \
     } while (0)

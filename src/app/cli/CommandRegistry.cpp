@@ -55,3 +55,7 @@ int cliFail(const QString& command, const QString& message) {
     std::fprintf(stderr, "marquee %s: %s\n", qUtf8Printable(command), qUtf8Printable(message));
     return kExitError;
 }
+
+int cliFail(const QString& command, const Status& status) {
+    return cliFail(command, status.describe());
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Status.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -33,3 +35,6 @@ inline constexpr int kExitError = 2;
 
 // Prints "marquee NAME: MESSAGE" on stderr and returns kExitError.
 int cliFail(const QString& command, const QString& message);
+// The one mapping of a failed operation to the command line: its message and detail on stderr,
+// exit status kExitError.
+int cliFail(const QString& command, const Status& status);

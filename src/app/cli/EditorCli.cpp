@@ -2,10 +2,10 @@
 
 #include "model/MQStringUtility.h"
 #include "model/MQTimeUtility.h"
+#include "platform/AtomicFile.h"
 
 #include <QFile>
 #include <QMap>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <memory>
@@ -76,23 +76,16 @@ bool writeText(const QString& path, const QString& text, QString& error) {
 }
 
 bool writeTexts(const std::vector<OutputFile>& files, QString& error) {
-    std::vector<std::unique_ptr<QSaveFile>> prepared;
+    std::vector<AtomicFile::Output> outputs;
+    outputs.reserve(files.size());
     for (const OutputFile& output : files) {
-        auto file = std::make_unique<QSaveFile>(output.path);
-        if (!file->open(QIODevice::WriteOnly) || file->write(output.text.toUtf8()) < 0) {
-            error = QStringLiteral("cannot write %1: %2").arg(output.path, file->errorString());
-            return false; // the prepared files are discarded unwritten
-        }
-        prepared.push_back(std::move(file));
+        outputs.push_back({output.path, output.text.toUtf8()});
     }
-    for (size_t i = 0; i < prepared.size(); ++i) {
-        if (!prepared[i]->commit()) {
-            error = QStringLiteral("cannot write %1: %2")
-                        .arg(files[i].path, prepared[i]->errorString());
-            return false;
-        }
+    const Status status = AtomicFile::writeAll(outputs);
+    if (!status.ok()) {
+        error = status.message;
     }
-    return true;
+    return status.ok();
 }
 
 } // namespace EditorCli
