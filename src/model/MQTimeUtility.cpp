@@ -61,6 +61,23 @@ bool splitTimecode(const QString& timecode, TimecodeFields& fields) {
     return true;
 }
 
+// Drop-frame labels skip this many frame numbers at each minute but every tenth: 29.97 and
+// 59.94 timecodes are always counted that way; 0 for every other rate.
+uint32_t droppedFramesPerMinute(int32_t numerator, int32_t denominator) {
+    if (numerator == 2002) {
+        return denominator == 60000 ? 2 : 0;
+    }
+    if (numerator == 1001) {
+        return denominator == 30000 ? 2 : denominator == 60000 ? 4 : 0;
+    }
+    return 0;
+}
+
+// a / b to the nearest integer, halves up (a >= 0, b > 0).
+int64_t roundedQuotient(int64_t a, int64_t b) {
+    return (a + b / 2) / b;
+}
+
 } // namespace
 
 MQTimeUtility& MQTimeUtility::sharedInstance() {
@@ -233,30 +250,62 @@ int32_t MQTimeUtility::numeratorFromMarqueeTimecode(const QString& timecode, int
     if (!splitTimecode(timecode, f)) {
         return -1;
     }
+    const uint32_t dropped = droppedFramesPerMinute(numerator, denominator);
+    if (dropped == 0) {
+        // Without dropped labels the code is a time: the frame nearest to it.
+        const int64_t seconds = int64_t(intValue(f.hours)) * 3600 +
+                                int64_t(intValue(f.minutes)) * 60 + intValue(f.seconds);
+        const int64_t units = seconds * denominator + int64_t(intValue(f.frames)) * numerator;
+        if (numerator <= 0) {
+            return int32_t(uint32_t(units));
+        }
+        return int32_t(uint32_t(roundedQuotient(units, numerator) * numerator));
+    }
     // 32-bit arithmetic that wraps like the integers it was defined with.
     const uint32_t h = uint32_t(intValue(f.hours));
     const uint32_t m = uint32_t(intValue(f.minutes));
     const uint32_t s = uint32_t(intValue(f.seconds));
     const uint32_t frames = uint32_t(intValue(f.frames));
     const uint32_t N = uint32_t(numerator);
-    const uint32_t D = uint32_t(denominator);
     const uint32_t totalSeconds = h * 3600u + m * 60u + s;
     const int32_t totalMinutes = int32_t(h * 60u + m);
-
-    uint32_t base;
-    if (numerator == 1001 || numerator == 2002) {
-        const float nominal = float(denominator) * 1.001f;
-        base = frames * N + uint32_t(saturateToInt32(std::trunc(nominal))) * totalSeconds;
-    } else {
-        base = frames * N + totalSeconds * D;
-    }
-
-    uint32_t dropped = 0;
-    if (numerator == 2002) {
-        dropped = denominator == 60000 ? 2 : 0;
-    } else if (numerator == 1001) {
-        dropped = denominator == 30000 ? 2 : denominator == 60000 ? 4 : 0;
-    }
+    const float nominal = float(denominator) * 1.001f;
+    const uint32_t base =
+        frames * N + uint32_t(saturateToInt32(std::trunc(nominal))) * totalSeconds;
     const uint32_t droppedMinutes = uint32_t(totalMinutes - totalMinutes / 10);
     return int32_t(base - droppedMinutes * dropped * N);
+}
+
+QString MQTimeUtility::marqueeTimecodeFromFCPXFrame(int64_t frame, int32_t numerator,
+                                                    int32_t denominator) {
+    if (frame < 0 || numerator <= 0 || denominator <= 0) {
+        return QString();
+    }
+    int64_t seconds = 0;
+    int64_t frames = 0;
+    if (const int64_t dropped = droppedFramesPerMinute(numerator, denominator); dropped != 0) {
+        // The drop-frame label of the frame: every minute but each tenth skips its first labels.
+        const int64_t nominal = roundedQuotient(denominator, numerator);
+        const int64_t perMinute = nominal * 60 - dropped;
+        const int64_t perTenMinutes = nominal * 600 - dropped * 9;
+        const int64_t rest = frame % perTenMinutes;
+        int64_t label = frame + dropped * 9 * (frame / perTenMinutes);
+        if (rest > dropped) {
+            label += dropped * ((rest - dropped) / perMinute);
+        }
+        seconds = label / nominal;
+        frames = label % nominal;
+    } else {
+        // The second the frame falls in, and its count from the frame nearest that second's
+        // start, which is how the code is read back.
+        seconds = frame * numerator / denominator;
+        frames = frame - roundedQuotient(seconds * denominator, numerator);
+        if (frames * numerator >= denominator) {
+            ++seconds;
+            frames = frame - roundedQuotient(seconds * denominator, numerator);
+        }
+    }
+    return QString::asprintf("[%.2lld:%.2lld:%.2lld.%.2lld]", (long long)(seconds / 3600),
+                             (long long)(seconds / 60 % 60), (long long)(seconds % 60),
+                             (long long)frames);
 }

@@ -45,8 +45,13 @@ public:
     static QString changeFloat(const QString& number);
 
     // The frame-exact FCPX numerator over `denominator` of an editor timecode, counting 29.97 and
-    // 59.94 timecodes as drop-frame; -1 when malformed.
+    // 59.94 timecodes as drop-frame; -1 when malformed. At every other rate the code is a time
+    // and the numerator that of the frame nearest to it (a multiple of `numerator`).
     static int32_t numeratorFromMarqueeTimecode(const QString& timecode, int32_t numerator,
+                                                int32_t denominator);
+    // The editor timecode that numeratorFromMarqueeTimecode reads back as `frame` × `numerator`:
+    // a drop-frame label at 29.97 and 59.94; "" for a negative frame.
+    static QString marqueeTimecodeFromFCPXFrame(int64_t frame, int32_t numerator,
                                                 int32_t denominator);
 
 private:

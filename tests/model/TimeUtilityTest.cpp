@@ -160,11 +160,51 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NumeratorCase{"[00:10:00.00]", 1001, 30000, 17999982},
                       NumeratorCase{"[00:01:00.02]", 1001, 30000, 1801800},
                       NumeratorCase{"[00:01:00.02]", 2002, 60000, 2002 * 1800},
-                      NumeratorCase{"[00:01:00.02]", 1001, 24000, 1001 * (2 + 60 * 24)},
+                      // 23.976 codes are times: 60 s is frame 1438.56, so 60 s + 2 frames
+                      // is nearest to frame 1441 (not 1442 as a 24-label count would say).
+                      NumeratorCase{"[00:01:00.02]", 1001, 24000, 1001 * 1441},
+                      NumeratorCase{"[00:10:00.00]", 1001, 24000, 1001 * 14386},
+                      NumeratorCase{"[01:00:00.00]", 1001, 24000, 1001 * 86314},
+                      NumeratorCase{"[00:00:01.00]", 15015, 360000, 15015 * 24},
                       NumeratorCase{"[00:01:00.04]", 1001, 60000, 1001 * (4 + 3600 - 4)},
                       NumeratorCase{"[00:00:02.10]", 1, 25, 10 + 2 * 25},
                       NumeratorCase{"[00:00:02.10]", 100, 2500, 100 * 10 + 2 * 2500},
+                      // Before any project is loaded the editor has no frame duration.
+                      NumeratorCase{"[00:00:02.10]", 0, 0, 0},
                       NumeratorCase{"[00:00:02]", 1001, 30000, -1}));
+
+// The timecode written for a frame reads back as that frame, drop-frame labels included, and
+// at 23.976 it is the code of the frame's own time.
+TEST(TimeUtility, FcpxFrameTimecodeReadsBackAsTheSameFrame) {
+    const std::pair<int32_t, int32_t> rates[] = {{1001, 24000},   {1001, 30000}, {2002, 60000},
+                                                 {1001, 60000},   {100, 2500},   {1, 25},
+                                                 {15015, 360000}, {100, 6000}};
+    for (const auto& [n, d] : rates) {
+        // Two hours, or as far as the 32-bit numerator reaches.
+        const int64_t last = std::min<int64_t>(2 * 3600 * 60, INT32_MAX / n);
+        for (int64_t frame = 0; frame < last; frame += frame < 40000 ? 1 : 7) {
+            const QString code = MQTimeUtility::marqueeTimecodeFromFCPXFrame(frame, n, d);
+            ASSERT_EQ(MQTimeUtility::numeratorFromMarqueeTimecode(code, n, d), frame * n)
+                << n << "/" << d << " frame " << frame << " " << code.toStdString();
+        }
+    }
+    const struct {
+        int64_t frame;
+        int32_t n, d;
+        const char* code;
+    } cases[] = {
+        {1800, 1001, 30000, "[00:01:00.02]"},  // labels 00 and 01 of minute 1 are skipped
+        {17982, 1001, 30000, "[00:10:00.00]"}, // every tenth minute keeps them
+        {3600, 1001, 60000, "[00:01:00.04]"},  {24, 1001, 24000, "[00:00:01.00]"}, // 1.001 s
+        {527, 1001, 24000, "[00:00:22.00]"}, // 21.98 s: nearest to the start of second 22
+        {62, 100, 2500, "[00:00:02.12]"},      {-1, 1, 25, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MQTimeUtility::marqueeTimecodeFromFCPXFrame(c.frame, c.n, c.d),
+                  QString::fromLatin1(c.code))
+            << c.frame;
+    }
+}
 
 TEST(TimeCode, ParseToMilliseconds) {
     const std::pair<const char*, double> cases[] = {
