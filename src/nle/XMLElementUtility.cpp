@@ -2,8 +2,6 @@
 
 #include "model/MQStringUtility.h"
 
-#include <sstream>
-
 namespace XMLElementUtility {
 
 namespace {
@@ -13,12 +11,18 @@ constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_declaration
                                    pugi::parse_doctype | pugi::parse_comments | pugi::parse_pi;
 } // namespace
 
-Document parseDocument(const QString& text) {
+Document parseDocument(const QString& text, pugi::xml_parse_result* result) {
+    return parseDocument(text.toUtf8(), result);
+}
+
+Document parseDocument(const QByteArray& utf8, pugi::xml_parse_result* result) {
     auto document = std::make_shared<pugi::xml_document>();
-    const QByteArray utf8 = text.toUtf8();
-    const pugi::xml_parse_result result = document->load_buffer(
+    const pugi::xml_parse_result parsed = document->load_buffer(
         utf8.constData(), size_t(utf8.size()), kParseOptions, pugi::encoding_utf8);
-    if (!result || !document->document_element()) {
+    if (result) {
+        *result = parsed;
+    }
+    if (!parsed || !document->document_element()) {
         return nullptr;
     }
     return document;
@@ -73,11 +77,20 @@ Document copyElement(const pugi::xml_node& element) {
 }
 
 QString serialize(const pugi::xml_node& node, bool raw) {
-    std::ostringstream out;
-    node.print(out, "\t", raw ? pugi::format_raw : pugi::format_default, pugi::encoding_utf8);
+    return QString::fromUtf8(serializeUtf8(node, raw));
+}
+
+QByteArray serializeUtf8(const pugi::xml_node& node, bool raw) {
+    struct Writer : pugi::xml_writer {
+        QByteArray bytes;
+        void write(const void* data, size_t size) override {
+            bytes.append(static_cast<const char*>(data), qsizetype(size));
+        }
+    } writer;
+    node.print(writer, "\t", raw ? pugi::format_raw : pugi::format_default, pugi::encoding_utf8);
     // pugixml writes a carriage return in text as it is, and any reader turns that into a line
     // feed; the character reference keeps it.
-    return QString::fromStdString(out.str()).replace(u'\r', QStringLiteral("&#13;"));
+    return writer.bytes.replace('\r', "&#13;");
 }
 
 } // namespace XMLElementUtility

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <pugixml.hpp>
@@ -13,8 +14,10 @@ namespace XMLElementUtility {
 
 using Document = std::shared_ptr<pugi::xml_document>;
 
-// Nothing when the text is not well-formed XML or has no root element.
-Document parseDocument(const QString& text);
+// Nothing when the text is not well-formed XML or has no root element; `result`, when given,
+// receives pugixml's status and the offset where reading stopped.
+Document parseDocument(const QString& text, pugi::xml_parse_result* result = nullptr);
+Document parseDocument(const QByteArray& utf8, pugi::xml_parse_result* result = nullptr);
 
 // The first node the path selects, or a null node (also for a malformed path).
 pugi::xml_node firstNode(const pugi::xml_node& context, const char* path);
@@ -34,5 +37,7 @@ Document copyElement(const pugi::xml_node& element);
 
 // XML text of a node or document; pretty-printed with tabs unless `raw`.
 QString serialize(const pugi::xml_node& node, bool raw = false);
+// The same text encoded as UTF-8, for writing a file without a round trip through UTF-16.
+QByteArray serializeUtf8(const pugi::xml_node& node, bool raw = false);
 
 } // namespace XMLElementUtility
