@@ -138,7 +138,8 @@ FCPXAnchor anchorOf(const pugi::xml_node& item) {
     return anchor;
 }
 
-pugi::xml_node insertConnectedStoryline(const pugi::xml_node& anchor, const QString& version) {
+pugi::xml_node insertConnectedItem(const pugi::xml_node& anchor, const char* name,
+                                   const QString& version) {
     if (!contains(kAnchors, anchor.name())) {
         return {};
     }
@@ -156,7 +157,7 @@ pugi::xml_node insertConnectedStoryline(const pugi::xml_node& anchor, const QStr
         next = lastOwn ? lastOwn.next_sibling() : anchor.first_child();
     }
     pugi::xml_node parent = anchor;
-    return *next ? parent.insert_child_before("spine", *next) : parent.append_child("spine");
+    return *next ? parent.insert_child_before(name, *next) : parent.append_child(name);
 }
 
 QString stringValue(const pugi::xml_node& element) {

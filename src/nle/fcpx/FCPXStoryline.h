@@ -33,12 +33,13 @@ FCPXAnchor anchorOf(const pugi::xml_node& item);
 bool isConnectedItem(std::string_view name);
 bool isMarker(std::string_view name);
 
-// A new, empty connected storyline ("spine") in `anchor`, where the element order of the FCPX
-// document type of `version` allows it: after the anchor's own parameters, timing and conform
-// adjustments, before its markers, filters and metadata. The traditional places (before a clip's
-// media, after a title's style definitions, after the last connected clip) are kept where they
-// are allowed. Null when the element takes no connected items.
-pugi::xml_node insertConnectedStoryline(const pugi::xml_node& anchor, const QString& version);
+// A new, empty connected item (a storyline is "spine") in `anchor`, where the element order of
+// the FCPX document type of `version` allows it: after the anchor's own parameters, timing and
+// conform adjustments, before its markers, filters and metadata. The traditional places (before a
+// clip's media, after a title's style definitions, after the last connected clip) are kept where
+// they are allowed. Null when the element takes no connected items.
+pugi::xml_node insertConnectedItem(const pugi::xml_node& anchor, const char* name,
+                                   const QString& version);
 
 // The text of an element and all its descendants, in document order.
 QString stringValue(const pugi::xml_node& element);

@@ -239,7 +239,7 @@ Status genTitle(pugi::xml_node storyline, const FCPXProject& project,
     const QString version =
         QString::fromUtf8(project.document->document_element().attribute("version").value());
     pugi::xml_node spine =
-        anchor ? insertConnectedStoryline(anchor.container, version) : pugi::xml_node();
+        anchor ? insertConnectedItem(anchor.container, "spine", version) : pugi::xml_node();
     if (!spine) {
         return Status::failure(Status::Code::Unsupported, kNoPlaceForSubtitlesMessage);
     }
