@@ -22,7 +22,7 @@ QString document(const QString& storyline, const QString& frameDuration, const Q
                           "<asset id=\"r3\" name=\"Movie\" src=\"file:///m.mov\" start=\"0s\" "
                           "duration=\"3600s\" hasVideo=\"1\" format=\"r1\"/>"
                           "</resources><library><event name=\"E\"><project name=\"P\">"
-                          "<sequence format=\"r1\" tcStart=\"0s\" %3><spine>%4</spine></sequence>"
+                          "<sequence format=\"r1\" %3><spine>%4</spine></sequence>"
                           "</project></event></library></fcpxml>")
         .arg(version, frameDuration, sequenceAttributes, storyline);
 }

@@ -12,10 +12,10 @@ namespace fcpxtest {
 
 // An FCPX document of `version` whose sequence has the format `frameDuration` and a primary
 // storyline holding `storyline`; `sequenceAttributes` are added to the sequence element.
-QString document(const QString& storyline,
-                 const QString& frameDuration = QStringLiteral("100/2500s"),
-                 const QString& version = QStringLiteral("1.8"),
-                 const QString& sequenceAttributes = QStringLiteral("duration=\"600s\""));
+QString
+document(const QString& storyline, const QString& frameDuration = QStringLiteral("100/2500s"),
+         const QString& version = QStringLiteral("1.8"),
+         const QString& sequenceAttributes = QStringLiteral("duration=\"600s\" tcStart=\"0s\""));
 
 // A title connected to a clip, as an editing system writes it.
 QString title(const QString& offset, const QString& duration, const QString& text,
