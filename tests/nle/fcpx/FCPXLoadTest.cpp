@@ -10,17 +10,6 @@
 
 using namespace fcpxtest;
 
-namespace {
-
-QString clip(const QString& offset, const QString& start, const QString& content,
-             const QString& name = QStringLiteral("clip")) {
-    return QStringLiteral("<%1 name=\"Shot\" offset=\"%2\" start=\"%3\" duration=\"600s\">"
-                          "<video ref=\"r3\" offset=\"%3\" start=\"%3\" duration=\"600s\"/>%4</%1>")
-        .arg(name, offset, start, content);
-}
-
-} // namespace
-
 TEST(FCPXLoad, TitlesConnectedToClipsBecomeEditorLines) {
     // The clip starts 10 s into a sequence that starts at 1 h; the titles sit 1 s and 5 s into
     // the clip's media, which starts at 3600 s.

@@ -38,6 +38,13 @@ QString title(const QString& offset, const QString& duration, const QString& tex
         .arg(offset, duration, text, styleId);
 }
 
+QString clip(const QString& offset, const QString& start, const QString& content,
+             const QString& name) {
+    return QStringLiteral("<%1 name=\"Shot\" offset=\"%2\" start=\"%3\" duration=\"600s\">"
+                          "<video ref=\"r3\" offset=\"%3\" start=\"%3\" duration=\"600s\"/>%4</%1>")
+        .arg(name, offset, start, content);
+}
+
 FCPXProject load(const QString& xml) {
     Result<FCPXProject> loaded = findSubtitleTemplateFromFCPXXML(xml);
     EXPECT_TRUE(loaded) << loaded.status().describe().toStdString();

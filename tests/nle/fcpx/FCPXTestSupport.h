@@ -21,6 +21,10 @@ document(const QString& storyline, const QString& frameDuration = QStringLiteral
 QString title(const QString& offset, const QString& duration, const QString& text,
               const QString& styleId = QStringLiteral("ts1"));
 
+// A clip of the primary storyline (or another item kind `name`) with its video and `content`.
+QString clip(const QString& offset, const QString& start, const QString& content,
+             const QString& name = QStringLiteral("clip"));
+
 // The project loaded from `xml`; fails the calling test when it does not load.
 FCPXProject load(const QString& xml);
 FCPXProject load(const QByteArray& xml);
