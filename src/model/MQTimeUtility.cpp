@@ -74,7 +74,7 @@ uint32_t droppedFramesPerMinute(int32_t numerator, int32_t denominator) {
 }
 
 // a / b to the nearest integer, halves up (a >= 0, b > 0).
-int64_t roundedQuotient(int64_t a, int64_t b) {
+__int128 roundedQuotient(__int128 a, int64_t b) {
     return (a + b / 2) / b;
 }
 
@@ -255,11 +255,11 @@ int32_t MQTimeUtility::numeratorFromMarqueeTimecode(const QString& timecode, int
         // Without dropped labels the code is a time: the frame nearest to it.
         const int64_t seconds = int64_t(intValue(f.hours)) * 3600 +
                                 int64_t(intValue(f.minutes)) * 60 + intValue(f.seconds);
-        const int64_t units = seconds * denominator + int64_t(intValue(f.frames)) * numerator;
-        if (numerator <= 0) {
-            return int32_t(uint32_t(units));
-        }
-        return int32_t(uint32_t(roundedQuotient(units, numerator) * numerator));
+        const __int128 units =
+            __int128(seconds) * denominator + __int128(intValue(f.frames)) * numerator;
+        // Wrapped to 32 bits like the drop-frame count below.
+        return int32_t(
+            uint32_t(numerator > 0 ? roundedQuotient(units, numerator) * numerator : units));
     }
     // 32-bit arithmetic that wraps like the integers it was defined with.
     const uint32_t h = uint32_t(intValue(f.hours));
@@ -278,14 +278,16 @@ int32_t MQTimeUtility::numeratorFromMarqueeTimecode(const QString& timecode, int
 
 QString MQTimeUtility::marqueeTimecodeFromFCPXFrame(int64_t frame, int32_t numerator,
                                                     int32_t denominator) {
-    if (frame < 0 || numerator <= 0 || denominator <= 0) {
+    // A code holds at most 32 bits of seconds.
+    if (frame < 0 || numerator <= 0 || denominator <= 0 ||
+        __int128(frame) * numerator / denominator >= std::numeric_limits<int32_t>::max()) {
         return QString();
     }
     int64_t seconds = 0;
     int64_t frames = 0;
     if (const int64_t dropped = droppedFramesPerMinute(numerator, denominator); dropped != 0) {
         // The drop-frame label of the frame: every minute but each tenth skips its first labels.
-        const int64_t nominal = roundedQuotient(denominator, numerator);
+        const int64_t nominal = int64_t(roundedQuotient(denominator, numerator));
         const int64_t perMinute = nominal * 60 - dropped;
         const int64_t perTenMinutes = nominal * 600 - dropped * 9;
         const int64_t rest = frame % perTenMinutes;
@@ -299,10 +301,10 @@ QString MQTimeUtility::marqueeTimecodeFromFCPXFrame(int64_t frame, int32_t numer
         // The second the frame falls in, and its count from the frame nearest that second's
         // start, which is how the code is read back.
         seconds = frame * numerator / denominator;
-        frames = frame - roundedQuotient(seconds * denominator, numerator);
+        frames = frame - int64_t(roundedQuotient(seconds * denominator, numerator));
         if (frames * numerator >= denominator) {
             ++seconds;
-            frames = frame - roundedQuotient(seconds * denominator, numerator);
+            frames = frame - int64_t(roundedQuotient(seconds * denominator, numerator));
         }
     }
     return QString::asprintf("[%.2lld:%.2lld:%.2lld.%.2lld]", (long long)(seconds / 3600),

@@ -90,7 +90,10 @@ QByteArray serializeUtf8(const pugi::xml_node& node, bool raw) {
     node.print(writer, "\t", raw ? pugi::format_raw : pugi::format_default, pugi::encoding_utf8);
     // pugixml writes a carriage return in text as it is, and any reader turns that into a line
     // feed; the character reference keeps it.
-    return writer.bytes.replace('\r', "&#13;");
+    if (writer.bytes.contains('\r')) {
+        writer.bytes.replace('\r', "&#13;");
+    }
+    return writer.bytes;
 }
 
 } // namespace XMLElementUtility

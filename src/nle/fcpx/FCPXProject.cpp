@@ -16,24 +16,8 @@ using namespace XMLElementUtility;
 
 namespace {
 
-// A storyline of this many titles or more is the subtitles of an earlier export.
-constexpr size_t kSubtitleStorylineTitles = 10;
-
 Status formatError(const QString& detail) {
     return Status::failure(Status::Code::Malformed, kFCPXFormatErrorMessage, detail);
-}
-
-std::vector<pugi::xml_node> titlesOf(const pugi::xml_node& element) {
-    std::vector<pugi::xml_node> titles;
-    for (pugi::xml_node title : element.children("title")) {
-        titles.push_back(title);
-    }
-    return titles;
-}
-
-size_t countChildren(const pugi::xml_node& element, const char* name) {
-    const auto children = element.children(name);
-    return size_t(std::distance(children.begin(), children.end()));
 }
 
 // The highest "lane" of any element of the document, and at least 1.
@@ -41,12 +25,18 @@ int32_t highestLane(const pugi::xml_document& document) {
     int32_t highest = 1;
     pugi::xml_node node = document.document_element();
     while (node) {
-        if (const pugi::xml_attribute lane = node.attribute("lane")) {
-            highest = std::max(highest, MQStringUtility::intValue(QString::fromUtf8(lane.value())));
-        }
-        if (node.first_child()) {
-            node = node.first_child();
-            continue;
+        // Parameters, most of a project's elements, are in no lane and hold nothing that is.
+        const char* element = node.name();
+        const bool parameter = element[0] == 'p' && std::string_view(element) == "param";
+        if (!parameter) {
+            if (const pugi::xml_attribute lane = node.attribute("lane")) {
+                highest =
+                    std::max(highest, MQStringUtility::intValue(QString::fromUtf8(lane.value())));
+            }
+            if (node.first_child()) {
+                node = node.first_child();
+                continue;
+            }
         }
         while (node && !node.next_sibling()) {
             node = node.parent();
@@ -54,6 +44,21 @@ int32_t highestLane(const pugi::xml_document& document) {
         node = node ? node.next_sibling() : node;
     }
     return highest;
+}
+
+// A title's texts. They follow its parameters, which can be many: the search goes backwards from
+// the title's end and stops at them.
+std::vector<pugi::xml_node> textsOf(const pugi::xml_node& title) {
+    std::vector<pugi::xml_node> texts;
+    for (pugi::xml_node child = title.last_child(); child; child = child.previous_sibling()) {
+        const std::string_view name = child.name();
+        if (name == "text") {
+            texts.insert(texts.begin(), child);
+        } else if (name == "param") {
+            break;
+        }
+    }
+    return texts;
 }
 
 // A line break inside a title must not end the editor line.
@@ -66,14 +71,15 @@ QString withReturnSymbols(QString text) {
 
 // The editor text of a title: its first text, and the second after a line break when a two-line
 // title has one.
-QString titleText(const pugi::xml_node& title) {
-    const pugi::xml_node first = title.child("text");
-    QString text = withReturnSymbols(stringValue(first));
-    const pugi::xml_node second = first.next_sibling("text");
-    if (second && !second.next_sibling("text")) {
-        const QString secondText = withReturnSymbols(stringValue(second));
-        if (!secondText.isEmpty()) {
-            text += QChar(kReturnSymbol) + secondText;
+QString titleText(const std::vector<pugi::xml_node>& texts) {
+    if (texts.empty()) {
+        return QString();
+    }
+    QString text = withReturnSymbols(stringValue(texts[0]));
+    if (texts.size() == 2) {
+        const QString second = withReturnSymbols(stringValue(texts[1]));
+        if (!second.isEmpty()) {
+            text += QChar(kReturnSymbol) + second;
         }
     }
     return text;
@@ -84,21 +90,20 @@ public:
     SubtitleReader(FCPXProject& project, MediaTime tcStart)
         : project_(project), tcStart_(tcStart) {}
 
-    // One editor line for a title whose start on the storyline is `start`.
-    void appendLine(const pugi::xml_node& title, const MediaTime& start) {
+    // One editor line for a title whose start on the storyline is `start`; the title becomes the
+    // template when there is none yet and `template` allows.
+    void read(const pugi::xml_node& title, const MediaTime& start, bool templateWithAnyTexts) {
+        const std::vector<pugi::xml_node> texts = textsOf(title);
+        if (!project_.titleTemplate && (templateWithAnyTexts || texts.size() <= 2)) {
+            project_.titleTemplate = copyElement(title);
+        }
         const MediaTime from = start - tcStart_;
         const MediaTime to = from + fcpxTime(title, "duration");
         QString& out = project_.editorText;
         out += timecode(from);
-        out += titleText(title);
+        out += titleText(texts);
         out += timecode(to);
         out += u'\n';
-    }
-
-    void takeTemplate(const pugi::xml_node& title) {
-        if (!project_.titleTemplate) {
-            project_.titleTemplate = copyElement(title);
-        }
     }
 
 private:
@@ -118,19 +123,6 @@ private:
     MediaTime tcStart_;
 };
 
-bool holdsSubtitleStoryline(const pugi::xml_node& storyline) {
-    for (pugi::xml_node item : storyline.children()) {
-        if (const FCPXAnchor anchor = anchorOf(item)) {
-            for (pugi::xml_node spine : anchor.container.children("spine")) {
-                if (countChildren(spine, "title") >= kSubtitleStorylineTitles) {
-                    return true;
-                }
-            }
-        }
-    }
-    return false;
-}
-
 // Subtitles of an earlier export: every connected storyline of ten or more titles.
 void readSubtitleStorylines(const pugi::xml_node& storyline, FCPXProject& project,
                             SubtitleReader& reader) {
@@ -140,7 +132,7 @@ void readSubtitleStorylines(const pugi::xml_node& storyline, FCPXProject& projec
             continue;
         }
         for (pugi::xml_node spine : anchor.container.children("spine")) {
-            const std::vector<pugi::xml_node> titles = titlesOf(spine);
+            const std::vector<pugi::xml_node> titles = childElements(spine, "title");
             project.fcpxChangeFontTitleArray.insert(project.fcpxChangeFontTitleArray.end(),
                                                     titles.begin(), titles.end());
             if (titles.size() < kSubtitleStorylineTitles) {
@@ -148,10 +140,7 @@ void readSubtitleStorylines(const pugi::xml_node& storyline, FCPXProject& projec
             }
             const MediaTime spineStart = anchor.toStoryline(fcpxTime(spine, "offset"));
             for (const pugi::xml_node& title : titles) {
-                if (countChildren(title, "text") <= 2) {
-                    reader.takeTemplate(title);
-                }
-                reader.appendLine(title, spineStart + fcpxTime(title, "offset"));
+                reader.read(title, spineStart + fcpxTime(title, "offset"), false);
             }
         }
     }
@@ -161,19 +150,17 @@ void readSubtitleStorylines(const pugi::xml_node& storyline, FCPXProject& projec
 // are taken to be templates, not subtitles: only the first is read.
 void readConnectedTitles(const pugi::xml_node& storyline, FCPXProject& project,
                          SubtitleReader& reader) {
-    const size_t clipTitles = nodes(storyline, "clip/title").size();
-    const bool templatesOnly = clipTitles >= 6 && clipTitles <= 9;
+    const bool templatesOnly = holdsTemplateTitles(storyline);
     for (pugi::xml_node item : storyline.children()) {
         const FCPXAnchor anchor = anchorOf(item);
-        const std::vector<pugi::xml_node> titles = titlesOf(anchor.container);
+        const std::vector<pugi::xml_node> titles = childElements(anchor.container, "title");
         if (titles.empty()) {
             continue;
         }
         project.fcpxChangeFontTitleArray.insert(project.fcpxChangeFontTitleArray.end(),
                                                 titles.begin(), titles.end());
         for (const pugi::xml_node& title : titles) {
-            reader.takeTemplate(title);
-            reader.appendLine(title, anchor.toStoryline(fcpxTime(title, "offset")));
+            reader.read(title, anchor.toStoryline(fcpxTime(title, "offset")), true);
             if (templatesOnly) {
                 return;
             }
@@ -192,7 +179,7 @@ bool readFrameDuration(const QString& frameDuration, int32_t& numerator, int32_t
     return numerator > 0 && denominator > 0;
 }
 
-Result<FCPXProject> load(Document document, const pugi::xml_parse_result& parsed, QString xml) {
+Result<FCPXProject> load(Document document, const pugi::xml_parse_result& parsed, QByteArray xml) {
     if (!document) {
         return formatError(QStringLiteral("%1 at offset %2")
                                .arg(QString::fromUtf8(parsed.description()))
@@ -231,7 +218,7 @@ Result<FCPXProject> load(Document document, const pugi::xml_parse_result& parsed
         return Status::failure(Status::Code::Unsupported, kFCPXNoTitleTemplateMessage);
     }
     setAttribute(project.titleElement(), "lane",
-                 QString::number(highestLane(*project.document) + 1));
+                 QString::number(int64_t(highestLane(*project.document)) + 1));
     return project;
 }
 
@@ -244,13 +231,13 @@ pugi::xml_node FCPXProject::titleElement() const {
 Result<FCPXProject> findSubtitleTemplateFromFCPXXML(const QString& xml) {
     pugi::xml_parse_result parsed;
     Document document = parseDocument(xml, &parsed);
-    return load(std::move(document), parsed, xml);
+    return load(std::move(document), parsed, xml.toUtf8());
 }
 
 Result<FCPXProject> findSubtitleTemplateFromFCPXXML(const QByteArray& utf8) {
     pugi::xml_parse_result parsed;
     Document document = parseDocument(utf8, &parsed);
-    return load(std::move(document), parsed, QString::fromUtf8(utf8));
+    return load(std::move(document), parsed, utf8);
 }
 
 Result<FCPXProject> loadFCPXFile(const QString& path) {

@@ -3,6 +3,7 @@
 #include "nle/XMLElementUtility.h"
 #include "platform/Status.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -23,7 +24,7 @@ struct FCPXProject {
     // The title elements of the subtitles read, in order: live nodes of `document`.
     std::vector<pugi::xml_node> fcpxChangeFontTitleArray;
     QString editorText; // one "[start]text[end]\n" line per subtitle read
-    QString fcpxXML;    // the text the document was parsed from
+    QByteArray fcpxXML; // the text the document was parsed from, as UTF-8
 
     double frameRate() const { return double(frameDurationDenominator) / frameDurationNumerator; }
     int32_t frameDuration() const { return frameDurationDenominator; }

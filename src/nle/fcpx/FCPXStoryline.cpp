@@ -1,5 +1,6 @@
 #include "nle/fcpx/FCPXStoryline.h"
 
+#include "nle/XMLElementUtility.h"
 #include "nle/fcpx/FCPXModel.h"
 
 #include <array>
@@ -112,6 +113,43 @@ std::optional<pugi::xml_node> traditionalPlace(const pugi::xml_node& anchor) {
 }
 
 } // namespace
+
+bool isSubtitleStoryline(const pugi::xml_node& spine) {
+    size_t titles = 0;
+    for (pugi::xml_node title = spine.child("title"); title && titles < kSubtitleStorylineTitles;
+         title = title.next_sibling("title")) {
+        ++titles;
+    }
+    return titles >= kSubtitleStorylineTitles;
+}
+
+bool holdsSubtitleStoryline(const pugi::xml_node& storyline) {
+    for (pugi::xml_node item : storyline.children()) {
+        for (pugi::xml_node spine : anchorOf(item).container.children("spine")) {
+            if (isSubtitleStoryline(spine)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool holdsTemplateTitles(const pugi::xml_node& storyline) {
+    const size_t titles = XMLElementUtility::nodes(storyline, "clip/title").size();
+    return titles >= 6 && titles <= 9;
+}
+
+std::vector<pugi::xml_node> childElements(const pugi::xml_node& parent, std::string_view name) {
+    std::vector<pugi::xml_node> found;
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+        // Most children differ in their first letter; that test is cheaper than a comparison.
+        const char* childName = child.name();
+        if (childName[0] == name.front() && name == childName) {
+            found.push_back(child);
+        }
+    }
+    return found;
+}
 
 bool isConnectedItem(std::string_view name) {
     return contains(kConnectedItems, name);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 // Items of the primary storyline as places that connected items hang from, shared by the reading
 // and the writing of subtitle titles.
@@ -28,6 +29,17 @@ struct FCPXAnchor {
 
 // Null for transitions and anything that is not an element.
 FCPXAnchor anchorOf(const pugi::xml_node& item);
+
+// A connected storyline of this many titles or more holds the subtitles of an earlier export.
+inline constexpr size_t kSubtitleStorylineTitles = 10;
+bool isSubtitleStoryline(const pugi::xml_node& spine);
+// Whether an item of the primary storyline `storyline` has such a storyline connected.
+bool holdsSubtitleStoryline(const pugi::xml_node& storyline);
+// Six to nine titles connected to clips of the primary storyline are templates, not subtitles.
+bool holdsTemplateTitles(const pugi::xml_node& storyline);
+
+// The child elements of that name, in order.
+std::vector<pugi::xml_node> childElements(const pugi::xml_node& parent, std::string_view name);
 
 // Elements that are connected to another (clips, titles, storylines...), and markers of any kind.
 bool isConnectedItem(std::string_view name);

@@ -20,19 +20,28 @@ namespace FCPXSubtitleExport {
 
 namespace {
 
-constexpr size_t kSubtitleStorylineTitles = 10;
 const QString kIdPrefix = QStringLiteral("marquee_ts");
 
 QString fromSuffix() {
     return QStringLiteral(" from %1 ").arg(MQExporter::kApplicationName);
 }
 
+// Times of the storyline are worked out in 128 bits: the absurd times of a broken file must not
+// overflow, and are held to 64 bits when written.
+using Units = __int128;
+
+QString timeString(Units value, int64_t timescale) {
+    const Units held = std::clamp<Units>(value, std::numeric_limits<int64_t>::min(),
+                                         std::numeric_limits<int64_t>::max());
+    return fcpxTimeString(int64_t(held), timescale);
+}
+
 // `time` rounded to the nearest frame of N/D.
-int64_t nearestFrame(const MediaTime& time, int32_t numerator, int32_t denominator) {
-    const __int128 units = __int128(time.value()) * denominator;
-    const __int128 frameUnits = __int128(time.timescale()) * numerator;
-    const __int128 half = frameUnits / 2;
-    return int64_t(units >= 0 ? (units + half) / frameUnits : -((-units + half) / frameUnits));
+Units nearestFrame(const MediaTime& time, int32_t numerator, int32_t denominator) {
+    const Units units = Units(time.value()) * denominator;
+    const Units frameUnits = Units(time.timescale()) * numerator;
+    const Units half = frameUnits / 2;
+    return units >= 0 ? (units + half) / frameUnits : -((-units + half) / frameUnits);
 }
 
 // A time base that holds `timescale` exactly, when one fits in 32 bits.
@@ -44,103 +53,126 @@ int64_t widenedTimeBase(int64_t timeBase, int64_t timescale) {
     return widened > 0 && widened <= std::numeric_limits<int32_t>::max() ? widened : timeBase;
 }
 
-// The template as every subtitle title starts: its look without the things that belong to the
-// one title it was copied from (clips connected to it, its markers, being switched off, its
-// place).
-struct TitleBlueprint {
-    pugi::xml_document document;
-    pugi::xml_node title;
-    QString ref;
-    bool styled = false; // has text-style runs to carry the text
-    bool twoLines = false;
-
-    explicit TitleBlueprint(const pugi::xml_node& templateTitle) {
-        title = document.append_copy(templateTitle);
-        ref = QString::fromUtf8(title.attribute("ref").value());
-        for (pugi::xml_node child = title.first_child(); child;) {
+// Writes the subtitle titles: copies of the template's look, without what belongs to the one
+// title it was taken from (clips connected to it, its markers, being switched off, its place).
+// The template is parsed into the storyline's own document once, so that the copies share its
+// strings rather than each allocating them again.
+class TitleWriter {
+public:
+    TitleWriter(pugi::xml_node storyline, const pugi::xml_node& templateTitle, const QString& start)
+        : storyline_(storyline) {
+        const QByteArray text = serializeUtf8(templateTitle, true);
+        storyline_.append_buffer(text.constData(), size_t(text.size()), pugi::parse_default,
+                                 pugi::encoding_utf8);
+        blueprint_ = storyline_.last_child();
+        for (pugi::xml_node child = blueprint_.first_child(); child;) {
             const pugi::xml_node next = child.next_sibling();
             if (isConnectedItem(child.name()) || isMarker(child.name())) {
-                title.remove_child(child);
+                blueprint_.remove_child(child);
             }
             child = next;
         }
-        for (const char* attribute : {"lane", "offset", "enabled"}) {
-            title.remove_attribute(attribute);
+        for (const char* attribute : {"lane", "offset", "enabled", "start"}) {
+            blueprint_.remove_attribute(attribute);
         }
-        for (pugi::xml_node text : title.children("text")) {
-            styled = styled || text.child("text-style");
+        if (!start.isEmpty()) {
+            setAttribute(blueprint_, "start", start);
         }
-        twoLines = styled && countTexts() == 2;
+        // Which of the title's own definitions each run uses.
+        std::vector<std::string_view> definitionIds;
+        for (pugi::xml_node definition : blueprint_.children("text-style-def")) {
+            definitionIds.emplace_back(definition.attribute("id").value());
+        }
+        definitions_ = definitionIds.size();
+        size_t texts = 0;
+        for (pugi::xml_node text : blueprint_.children("text")) {
+            ++texts;
+            for (pugi::xml_node run : text.children("text-style")) {
+                const auto used = std::find(definitionIds.begin(), definitionIds.end(),
+                                            std::string_view(run.attribute("ref").value()));
+                runDefinitions_.push_back(
+                    used == definitionIds.end() ? -1 : int(used - definitionIds.begin()));
+            }
+        }
+        styled_ = !runDefinitions_.empty();
+        twoLines_ = styled_ && texts == 2;
+    }
+    ~TitleWriter() { storyline_.remove_child(blueprint_); }
+    TitleWriter(const TitleWriter&) = delete;
+    TitleWriter& operator=(const TitleWriter&) = delete;
+
+    // A title for subtitle `number` holding `text` (line breaks as "\n").
+    pugi::xml_node write(int64_t number, const QString& text) {
+        if (!styled_) {
+            pugi::xml_node title = storyline_.append_child("title");
+            for (pugi::xml_attribute attribute : blueprint_.attributes()) {
+                title.append_copy(attribute);
+            }
+            setAttribute(title, "name", text);
+            title.append_child("text").text().set(text.toUtf8().constData());
+            return title;
+        }
+        pugi::xml_node title = storyline_.append_copy(blueprint_);
+        setAttribute(title, "name", text);
+        fillText(title, number, text);
+        return title;
     }
 
-    size_t countTexts() const {
-        const auto texts = title.children("text");
-        return size_t(std::distance(texts.begin(), texts.end()));
+private:
+    // Renames the title's style definitions for subtitle `number` and puts the text into its
+    // runs: a two-line title takes the text's first line in its first text and the rest in its
+    // second; another takes it in its first run, or split after the first line break over its
+    // first two runs when it has two definitions. Runs the text does not reach are emptied, so
+    // that no text of the template shows in a subtitle.
+    void fillText(pugi::xml_node title, int64_t number, const QString& text) const {
+        const QString base = kIdPrefix + QString::number(number);
+        QStringList ids =
+            twoLines_ ? QStringList{base + QStringLiteral("_1"), base + QStringLiteral("_2")}
+                      : QStringList{base, base + QStringLiteral("_2")};
+        for (size_t k = 2; k < definitions_; ++k) {
+            ids.append(base + QStringLiteral("_%1").arg(k + 1));
+        }
+        size_t k = 0;
+        for (pugi::xml_node definition : title.children("text-style-def")) {
+            setAttribute(definition, "id", ids[qsizetype(k++)]);
+        }
+
+        const qsizetype lineBreak = text.indexOf(u'\n');
+        QString first = text;
+        QString second;
+        if (lineBreak >= 0 && (twoLines_ || definitions_ >= 2)) {
+            // A two-line title drops the break; two runs of one text keep it in the first.
+            first = text.left(twoLines_ ? lineBreak : lineBreak + 1);
+            second = text.mid(lineBreak + 1);
+        }
+        size_t r = 0;
+        for (pugi::xml_node textElement : title.children("text")) {
+            for (pugi::xml_node run : textElement.children("text-style")) {
+                const int used = runDefinitions_[r];
+                if (r == 0 && definitions_ > 0) {
+                    setAttribute(run, "ref", ids[0]);
+                    run.text().set(first.toUtf8().constData());
+                } else if (r == 1 && (definitions_ >= 2 || (twoLines_ && definitions_ == 1))) {
+                    setAttribute(run, "ref", ids[definitions_ >= 2 ? 1 : 0]);
+                    run.text().set(second.toUtf8().constData());
+                } else {
+                    if (used >= 0) {
+                        setAttribute(run, "ref", ids[used]);
+                    }
+                    run.text().set(r == 0 ? first.toUtf8().constData() : "");
+                }
+                ++r;
+            }
+        }
     }
+
+    pugi::xml_node storyline_;
+    pugi::xml_node blueprint_;
+    size_t definitions_ = 0;
+    std::vector<int> runDefinitions_; // index of each run's definition; -1 when not the title's
+    bool styled_ = false;
+    bool twoLines_ = false;
 };
-
-// Renames the title's style definitions for subtitle `number` and puts `text` into its runs:
-// a two-line title takes the text's first line in its first text and the rest in its second;
-// another styled title takes it in its first run, or split after the first line break over its
-// first two runs when it has two definitions. Runs left over are emptied, so that no text of
-// the template shows in a subtitle.
-void fillTitleText(pugi::xml_node title, bool twoLines, int64_t number, const QString& text) {
-    std::vector<pugi::xml_node> definitions;
-    for (pugi::xml_node definition : title.children("text-style-def")) {
-        definitions.push_back(definition);
-    }
-    std::vector<pugi::xml_node> runs;
-    for (pugi::xml_node textElement : title.children("text")) {
-        for (pugi::xml_node run : textElement.children("text-style")) {
-            runs.push_back(run);
-        }
-    }
-    const QString base = kIdPrefix + QString::number(number);
-    const qsizetype lineBreak = text.indexOf(u'\n');
-    QString first = text;
-    QString second;
-    QStringList ids;
-    if (twoLines) {
-        if (lineBreak >= 0) {
-            first = text.left(lineBreak);
-            second = text.mid(lineBreak + 1);
-        }
-        ids = {base + QStringLiteral("_1"), base + QStringLiteral("_2")};
-    } else {
-        if (definitions.size() >= 2 && lineBreak >= 0) {
-            first = text.left(lineBreak + 1);
-            second = text.mid(lineBreak + 1);
-        }
-        ids = {base, base + QStringLiteral("_2")};
-    }
-    // Every definition gets an id of this title, and runs follow their definition's new id.
-    QHash<QByteArray, QByteArray> renamed;
-    for (size_t k = 0; k < definitions.size(); ++k) {
-        const QString id =
-            k < 2 ? ids[qsizetype(k)] : base + QStringLiteral("_%1").arg(qsizetype(k) + 1);
-        renamed.insert(definitions[k].attribute("id").value(), id.toUtf8());
-        setAttribute(definitions[k], "id", id);
-    }
-    for (pugi::xml_node run : runs) {
-        const auto found = renamed.constFind(run.attribute("ref").value());
-        if (found != renamed.cend()) {
-            run.attribute("ref").set_value(found->constData());
-        }
-        run.text().set("");
-    }
-    if (runs.empty() || definitions.empty()) {
-        if (!runs.empty()) {
-            runs[0].text().set(first.toUtf8().constData());
-        }
-        return;
-    }
-    setAttribute(runs[0], "ref", ids[0]);
-    runs[0].text().set(first.toUtf8().constData());
-    if (runs.size() >= 2 && (definitions.size() >= 2 || twoLines)) {
-        setAttribute(runs[1], "ref", definitions.size() >= 2 ? ids[1] : ids[0]);
-        runs[1].text().set(second.toUtf8().constData());
-    }
-}
 
 // The highest number of our title style ids already in the document, so that new ones are
 // unique next to subtitles an export keeps.
@@ -156,29 +188,12 @@ int64_t highestSubtitleNumber(const pugi::xml_node& document) {
     return highest;
 }
 
-size_t countTitles(const pugi::xml_node& element) {
-    const auto titles = element.children("title");
-    return size_t(std::distance(titles.begin(), titles.end()));
-}
-
 // The decision the load makes too: replace an earlier export's storyline when there is one,
-// otherwise the titles connected to the items (unless six to nine titles sit on clips, which
-// are templates).
+// otherwise the titles connected to the items, unless they are templates.
 void removeEarlierSubtitles(const pugi::xml_node& storyline) {
-    bool exported = false;
-    for (pugi::xml_node item : storyline.children()) {
-        if (const FCPXAnchor anchor = anchorOf(item)) {
-            for (pugi::xml_node spine : anchor.container.children("spine")) {
-                exported = exported || countTitles(spine) >= kSubtitleStorylineTitles;
-            }
-        }
-    }
-    if (exported) {
+    if (holdsSubtitleStoryline(storyline)) {
         delSpine(storyline);
-        return;
-    }
-    const size_t clipTitles = nodes(storyline, "clip/title").size();
-    if (clipTitles < 6 || clipTitles > 9) {
+    } else if (!holdsTemplateTitles(storyline)) {
         delTitle(storyline);
     }
 }
@@ -249,35 +264,40 @@ Status genTitle(pugi::xml_node storyline, const FCPXProject& project,
     const QStringList durationParts =
         splitFCPXFormatTime(QString::fromUtf8(storyline.parent().attribute("duration").value()));
     int64_t timeBase = MQStringUtility::integerValue(durationParts.value(1));
-    if (timeBase <= 0) {
+    if (timeBase <= 0 || timeBase > std::numeric_limits<int32_t>::max()) {
+        timeBase = D;
+    }
+    // The subtitles' frames must be exact; the storyline's place is exact where the base allows.
+    timeBase = widenedTimeBase(timeBase, D);
+    if (timeBase % D != 0) {
         timeBase = D;
     }
     for (const MediaTime& time : {MediaTime(N, D), tcStart, anchor.offset, anchor.start}) {
         timeBase = widenedTimeBase(timeBase, time.timescale());
     }
-    const int64_t perUnit = timeBase / D; // time-base units per numerator unit
-    const auto units = [timeBase](const MediaTime& time) {
+    const Units perUnit = timeBase / D; // time-base units per numerator unit
+    const auto units = [timeBase](const MediaTime& time) -> Units {
         return time.convertScale(int32_t(timeBase)).value();
     };
 
     const pugi::xml_node templateTitle = project.titleElement();
-    const TitleBlueprint blueprint(templateTitle);
-    const QString lane = QString::fromUtf8(templateTitle.attribute("lane").value());
     // Titles and gaps start on a frame, whatever the template says.
     QString start;
     if (templateTitle.attribute("start")) {
-        const int64_t frame = nearestFrame(fcpxTime(templateTitle, "start"), N, D);
-        start = fcpxTimeString(frame * N * perUnit, timeBase);
+        const Units frame = nearestFrame(fcpxTime(templateTitle, "start"), N, D);
+        start = timeString(frame * N * perUnit, timeBase);
     }
-    const int64_t numberBase = highestSubtitleNumber(storyline.root());
-    setAttribute(spine, "lane", lane);
+    const int64_t numberBase = std::min<int64_t>(highestSubtitleNumber(storyline.root()),
+                                                 std::numeric_limits<int32_t>::max());
+    setAttribute(spine, "lane", QString::fromUtf8(templateTitle.attribute("lane").value()));
     setAttribute(spine, "offset",
-                 fcpxTimeString(units(tcStart) + firstStart.value() * perUnit -
-                                    units(anchor.offset) + units(anchor.start),
-                                timeBase));
+                 timeString(units(tcStart) + firstStart.value() * perUnit - units(anchor.offset) +
+                                units(anchor.start),
+                            timeBase));
+    TitleWriter titles(spine, templateTitle, start);
 
-    int64_t cursor = 0;                                 // time-base units into the storyline
-    int64_t previousEnd = lines.front().startNumerator; // numerator units
+    Units cursor = 0;                                 // time-base units into the storyline
+    Units previousEnd = lines.front().startNumerator; // numerator units
     for (size_t i = 0; i < lines.size(); ++i) {
         const ExtractedSubtitle& line = lines[i];
         if (line.endNumerator < line.startNumerator) {
@@ -285,39 +305,27 @@ Status genTitle(pugi::xml_node storyline, const FCPXProject& project,
         }
         // A subtitle starting before the previous one ends waits for it; a later one keeps its
         // own times.
-        const int64_t begin = std::max(line.startNumerator, previousEnd);
-        const int64_t end = line.endNumerator > begin
-                                ? line.endNumerator
-                                : begin + line.endNumerator - line.startNumerator;
+        const Units begin = std::max<Units>(line.startNumerator, previousEnd);
+        const Units end = line.endNumerator > begin
+                              ? Units(line.endNumerator)
+                              : begin + line.endNumerator - line.startNumerator;
         if (begin > previousEnd) {
             pugi::xml_node gap = spine.append_child("gap");
-            setAttribute(gap, "offset", fcpxTimeString(cursor, timeBase));
+            setAttribute(gap, "offset", timeString(cursor, timeBase));
             setAttribute(gap, "name", QStringLiteral("Gap"));
-            setAttribute(gap, "duration",
-                         fcpxTimeString((begin - previousEnd) * perUnit, timeBase));
+            setAttribute(gap, "duration", timeString((begin - previousEnd) * perUnit, timeBase));
             if (!start.isEmpty()) {
                 setAttribute(gap, "start", start);
             }
             cursor += (begin - previousEnd) * perUnit;
         }
-        pugi::xml_node title =
-            blueprint.styled ? spine.append_copy(blueprint.title) : spine.append_child("title");
-        if (cursor > 0) {
-            setAttribute(title, "offset", fcpxTimeString(cursor, timeBase));
-        }
         QString text = line.text;
         text.replace(QChar(kReturnSymbol), u'\n');
-        setAttribute(title, "ref", blueprint.ref);
-        setAttribute(title, "name", text);
-        setAttribute(title, "duration", fcpxTimeString((end - begin) * perUnit, timeBase));
-        if (!start.isEmpty()) {
-            setAttribute(title, "start", start);
+        pugi::xml_node title = titles.write(numberBase + int64_t(i) + 1, text);
+        if (cursor > 0) {
+            setAttribute(title, "offset", timeString(cursor, timeBase));
         }
-        if (blueprint.styled) {
-            fillTitleText(title, blueprint.twoLines, numberBase + int64_t(i) + 1, text);
-        } else {
-            title.append_child("text").text().set(text.toUtf8().constData());
-        }
+        setAttribute(title, "duration", timeString((end - begin) * perUnit, timeBase));
         if (!spine.attribute("format")) {
             setAttribute(spine, "format", project.seqFormat);
         }
@@ -397,7 +405,7 @@ void delSpine(const pugi::xml_node& storyline) {
         pugi::xml_node container = anchorOf(item).container;
         for (pugi::xml_node spine = container.child("spine"); spine;) {
             const pugi::xml_node next = spine.next_sibling("spine");
-            if (countTitles(spine) >= kSubtitleStorylineTitles) {
+            if (isSubtitleStoryline(spine)) {
                 container.remove_child(spine);
             }
             spine = next;

@@ -187,7 +187,7 @@ TEST(FCPXCorpus, ExportsValidateLandOnFramesAndReadBack) {
     for (const QString& path : corpusProjects()) {
         const Result<FCPXProject> loaded = loadFCPXFile(path);
         if (loaded) {
-            checkExport(QFileInfo(path).fileName(), loaded->fcpxXML.toUtf8());
+            checkExport(QFileInfo(path).fileName(), loaded->fcpxXML);
             ++exported;
         } else if (loaded.status().message == kFCPXNoTitleTemplateMessage) {
             const QByteArray xml = withConnectedTitle(originalXml(path));

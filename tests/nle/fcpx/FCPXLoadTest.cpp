@@ -29,7 +29,7 @@ TEST(FCPXLoad, TitlesConnectedToClipsBecomeEditorLines) {
     EXPECT_EQ(project.frameDurationDenominator, 2500);
     EXPECT_EQ(project.frameRate(), 25.0);
     EXPECT_EQ(project.fcpxChangeFontTitleArray.size(), 2u);
-    EXPECT_EQ(project.fcpxXML, xml);
+    EXPECT_EQ(project.fcpxXML, xml.toUtf8());
     // Loading reads the project's rate without making it everyone's.
     EXPECT_EQ(MQTimeUtility::sharedInstance().getFPS(), 30.0);
     // The template is a copy of the first title.
