@@ -90,11 +90,11 @@ public:
     SubtitleReader(FCPXProject& project, MediaTime tcStart)
         : project_(project), tcStart_(tcStart) {}
 
-    // One editor line for a title whose start on the storyline is `start`; the title becomes the
-    // template when there is none yet and `template` allows.
-    void read(const pugi::xml_node& title, const MediaTime& start, bool templateWithAnyTexts) {
+    // One editor line for a title whose start on the storyline is `start`. The first title read
+    // becomes the template; with `anyTexts` false, the first with at most two texts.
+    void read(const pugi::xml_node& title, const MediaTime& start, bool anyTexts) {
         const std::vector<pugi::xml_node> texts = textsOf(title);
-        if (!project_.titleTemplate && (templateWithAnyTexts || texts.size() <= 2)) {
+        if (!project_.titleTemplate && (anyTexts || texts.size() <= 2)) {
             project_.titleTemplate = copyElement(title);
         }
         const MediaTime from = start - tcStart_;
@@ -229,9 +229,7 @@ pugi::xml_node FCPXProject::titleElement() const {
 }
 
 Result<FCPXProject> findSubtitleTemplateFromFCPXXML(const QString& xml) {
-    pugi::xml_parse_result parsed;
-    Document document = parseDocument(xml, &parsed);
-    return load(std::move(document), parsed, xml.toUtf8());
+    return findSubtitleTemplateFromFCPXXML(xml.toUtf8());
 }
 
 Result<FCPXProject> findSubtitleTemplateFromFCPXXML(const QByteArray& utf8) {
