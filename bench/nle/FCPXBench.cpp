@@ -25,7 +25,8 @@ const QDateTime kNow(QDate(2024, 1, 2), QTime(3, 4, 5));
 // The corpus timeline with its first title, which sits on the primary storyline, connected to
 // the first gap as well, so that it can be the template.
 QByteArray largestProject() {
-    QFile file(QStringLiteral(MQ_SHARED_DIR "/corpus/fcpxml/"
+    QFile file(QStringLiteral(MQ_SHARED_DIR
+                              "/corpus/fcpxml/"
                               "openfcpxmlkit-timeline-clip-video-audio-titles-v1.13.fcpxml"));
     if (!file.open(QIODevice::ReadOnly)) {
         return {};

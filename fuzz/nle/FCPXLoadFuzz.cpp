@@ -18,7 +18,8 @@ namespace {
 void requireXml(const QByteArray& xml) {
     pugi::xml_document document;
     if (!document.load_buffer(xml.constData(), size_t(xml.size()),
-                              pugi::parse_default | pugi::parse_doctype | pugi::parse_declaration)) {
+                              pugi::parse_default | pugi::parse_doctype |
+                                  pugi::parse_declaration)) {
         std::abort();
     }
 }

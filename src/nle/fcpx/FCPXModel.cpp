@@ -31,6 +31,17 @@ std::pair<int32_t, int32_t> versionNumbers(const QString& version) {
     return {intValue(whole.left(point)), intValue(whole.mid(point + 1))};
 }
 
+// The element at the path of the document's version, or else the first that `anywhere` selects.
+pugi::xml_node versionedElement(const pugi::xml_document& document,
+                                QString (*pathOfVersion)(const QString&), const char* anywhere) {
+    const pugi::xml_node root = document.document_element();
+    const QByteArray path = pathOfVersion(attribute(root, "version")).toUtf8();
+    if (const pugi::xml_node element = XMLElementUtility::firstNode(root, path.constData())) {
+        return element;
+    }
+    return XMLElementUtility::firstNode(root, anywhere);
+}
+
 void readLaneItem(FCPXLaneItem& item, const pugi::xml_node& element) {
     item.node = element;
     item.name = attribute(element, "name");
@@ -189,23 +200,11 @@ QString MQFCPXXMLParser::resourcePath(const QString& version) {
 }
 
 pugi::xml_node MQFCPXXMLParser::sequenceElement(const pugi::xml_document& document) {
-    const pugi::xml_node root = document.document_element();
-    const QString version = attribute(root, "version");
-    if (pugi::xml_node sequence =
-            XMLElementUtility::firstNode(root, sequencePath(version).toUtf8().constData())) {
-        return sequence;
-    }
-    return XMLElementUtility::firstNode(root, "//project/sequence");
+    return versionedElement(document, sequencePath, "//project/sequence");
 }
 
 pugi::xml_node MQFCPXXMLParser::resourceElement(const pugi::xml_document& document) {
-    const pugi::xml_node root = document.document_element();
-    const QString version = attribute(root, "version");
-    if (pugi::xml_node resources =
-            XMLElementUtility::firstNode(root, resourcePath(version).toUtf8().constData())) {
-        return resources;
-    }
-    return XMLElementUtility::firstNode(root, "//resources");
+    return versionedElement(document, resourcePath, "//resources");
 }
 
 FCPXReferenceDictionary
