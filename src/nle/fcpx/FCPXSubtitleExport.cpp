@@ -355,7 +355,9 @@ Result<QByteArray> genEmptyFCPXXml(const FCPXProject& project,
     pugi::xml_node sequence = MQFCPXXMLParser::sequenceElement(*copy);
     pugi::xml_node storyline = sequence.child("spine");
     if (!storyline) {
-        storyline = sequence.prepend_child("spine");
+        const pugi::xml_node note = sequence.child("note");
+        storyline =
+            note ? sequence.insert_child_after("spine", note) : sequence.prepend_child("spine");
     }
     while (storyline.first_child()) {
         storyline.remove_child(storyline.first_child());
