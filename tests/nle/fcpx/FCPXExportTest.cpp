@@ -349,6 +349,24 @@ TEST(FCPXExport, ExportingAgainReplacesTheEarlierSubtitles) {
     EXPECT_EQ(items(storylines.first().node()), std::vector<std::string>{"title - 2500/2500s"});
 }
 
+TEST(FCPXExport, TemplateTitlesStayWhileSubtitleTitlesGo) {
+    // Titles on clips are the subtitles to replace, unless six to nine of them are templates.
+    for (int count : {2, 7}) {
+        QString titles;
+        for (int i = 0; i < count; ++i) {
+            titles += title(QStringLiteral("%1s").arg(i * 2), QStringLiteral("1s"),
+                            QStringLiteral("T%1").arg(i), QStringLiteral("ts%1").arg(i));
+        }
+        const FCPXProject project =
+            load(document(clip(QStringLiteral("0s"), QStringLiteral("0s"), titles)));
+        const Exported exported =
+            exportText(project, QStringLiteral("[00:00:01.00]New[00:00:02.00]"));
+        const size_t kept = exported.document->select_nodes("//clip/title").size();
+        EXPECT_EQ(kept, count == 7 ? 7u : 0u) << count;
+        EXPECT_EQ(exported.storyline.select_nodes("title").size(), 1u) << count;
+    }
+}
+
 TEST(FCPXExport, SubtitlesKeptFromAnEarlierExportKeepTheirIds) {
     // Fewer than ten subtitles of an earlier export are neither read back nor removed; the new
     // ones must not reuse their style ids.
