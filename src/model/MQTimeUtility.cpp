@@ -2,29 +2,16 @@
 
 #include "model/MQSetting.h"
 #include "model/MQStringUtility.h"
+#include "model/NumericCast.h"
 #include "model/TimeCode.h"
 
 #include <charconv>
 #include <cmath>
-#include <limits>
 
 using MQStringUtility::integerValue;
 using MQStringUtility::intValue;
 
 namespace {
-
-int32_t saturateToInt32(double v) {
-    if (!(v == v)) {
-        return 0;
-    }
-    if (v >= 2147483647.0) {
-        return std::numeric_limits<int32_t>::max();
-    }
-    if (v <= -2147483648.0) {
-        return std::numeric_limits<int32_t>::min();
-    }
-    return int32_t(v);
-}
 
 struct TimecodeFields {
     QStringView hours, minutes, seconds, frames;
@@ -69,7 +56,7 @@ MQTimeUtility& MQTimeUtility::sharedInstance() {
 }
 
 int32_t MQTimeUtility::timescale() const {
-    return saturateToInt32(std::trunc(fps_ * 1000.0));
+    return saturatingTrunc<int32_t>(std::trunc(fps_ * 1000.0));
 }
 
 QString MQTimeUtility::timeStringFromTimeInterval(double seconds) const {
@@ -94,7 +81,7 @@ char* MQTimeUtility::writeRawTimeString(double seconds, char* out) const {
     int32_t minutes = split.getMinutes();
     int32_t secs = split.getSeconds();
     const double fraction = double(float(split.getMilliSeconds()) / 1000.0f);
-    int32_t frames = saturateToInt32(std::round(fraction * fps_));
+    int32_t frames = saturatingTrunc<int32_t>(std::round(fraction * fps_));
     if (double(frames) >= fps_) {
         frames = 0;
         if (++secs == 60) {
@@ -162,11 +149,12 @@ MediaTime MQTimeUtility::cmTimeFromTimeString(const QString& timecode) const {
     }
     const double whole = double(integerValue(f.hours)) * 3600.0 +
                          double(integerValue(f.minutes)) * 60.0 + double(integerValue(f.seconds));
-    const double units = std::trunc((double(integerValue(f.frames)) + whole * fps_) * 1000.0);
-    if (!(std::abs(units) < 9.2e18)) {
+    const std::optional<int64_t> units =
+        checkedTrunc<int64_t>((double(integerValue(f.frames)) + whole * fps_) * 1000.0);
+    if (!units) {
         return MediaTime::indefinite();
     }
-    return MediaTime(int64_t(units), timescale());
+    return MediaTime(*units, timescale());
 }
 
 MediaTime MQTimeUtility::getCMTimeWithFrame(int64_t frames) const {
@@ -246,7 +234,7 @@ int32_t MQTimeUtility::numeratorFromMarqueeTimecode(const QString& timecode, int
     uint32_t base;
     if (numerator == 1001 || numerator == 2002) {
         const float nominal = float(denominator) * 1.001f;
-        base = frames * N + uint32_t(saturateToInt32(std::trunc(nominal))) * totalSeconds;
+        base = frames * N + uint32_t(saturatingTrunc<int32_t>(std::trunc(nominal))) * totalSeconds;
     } else {
         base = frames * N + totalSeconds * D;
     }
