@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 using MQStringUtility::integerValue;
 using MQStringUtility::intValue;
@@ -48,6 +49,23 @@ bool splitTimecode(const QString& timecode, TimecodeFields& fields) {
     return true;
 }
 
+// FCP7's drop-frame correction: `frames` frames per `period` frames.
+struct DropFrameRule {
+    int64_t period;
+    int64_t frames;
+};
+
+DropFrameRule fcp7DropFrameRule(int32_t timebase) {
+    switch (timebase) {
+    case 30:
+        return {2000, 2};
+    case 60:
+        return {4000, 4};
+    default:
+        return {1, 0};
+    }
+}
+
 } // namespace
 
 MQTimeUtility& MQTimeUtility::sharedInstance() {
@@ -55,34 +73,34 @@ MQTimeUtility& MQTimeUtility::sharedInstance() {
     return instance;
 }
 
-int32_t MQTimeUtility::timescale() const {
-    return saturatingTrunc<int32_t>(std::trunc(fps_ * 1000.0));
+int32_t MQTimeUtility::timescale(double fps) {
+    return saturatingTrunc<int32_t>(fps * 1000.0);
 }
 
-QString MQTimeUtility::timeStringFromTimeInterval(double seconds) const {
+QString MQTimeUtility::timeStringFromTimeInterval(double seconds, double fps) {
     if (seconds < 0) {
         return QString();
     }
     char buffer[64];
     buffer[0] = '[';
-    char* end = writeRawTimeString(seconds, buffer + 1);
+    char* end = writeRawTimeString(seconds, fps, buffer + 1);
     *end++ = ']';
     return QString::fromLatin1(buffer, end - buffer);
 }
 
-QString MQTimeUtility::rawTimeStringFromTimeInterval(double seconds) const {
+QString MQTimeUtility::rawTimeStringFromTimeInterval(double seconds, double fps) {
     char buffer[64];
-    return QString::fromLatin1(buffer, writeRawTimeString(seconds, buffer) - buffer);
+    return QString::fromLatin1(buffer, writeRawTimeString(seconds, fps, buffer) - buffer);
 }
 
-char* MQTimeUtility::writeRawTimeString(double seconds, char* out) const {
+char* MQTimeUtility::writeRawTimeString(double seconds, double fps, char* out) {
     const ITTime split(seconds);
     int32_t hours = split.getHours();
     int32_t minutes = split.getMinutes();
     int32_t secs = split.getSeconds();
     const double fraction = double(float(split.getMilliSeconds()) / 1000.0f);
-    int32_t frames = saturatingTrunc<int32_t>(std::round(fraction * fps_));
-    if (double(frames) >= fps_) {
+    int32_t frames = saturatingTrunc<int32_t>(std::round(fraction * fps));
+    if (double(frames) >= fps) {
         frames = 0;
         if (++secs == 60) {
             secs = 0;
@@ -114,35 +132,35 @@ char* MQTimeUtility::writeRawTimeString(double seconds, char* out) const {
     return out;
 }
 
-QString MQTimeUtility::timeStringFromCMTime(const MediaTime& time) const {
-    return timeStringFromTimeInterval(time.seconds());
+QString MQTimeUtility::timeStringFromCMTime(const MediaTime& time, double fps) {
+    return timeStringFromTimeInterval(time.seconds(), fps);
 }
 
-QString MQTimeUtility::rawTimeStringFromCMTime(const MediaTime& time) const {
-    return rawTimeStringFromTimeInterval(time.seconds());
+QString MQTimeUtility::rawTimeStringFromCMTime(const MediaTime& time, double fps) {
+    return rawTimeStringFromTimeInterval(time.seconds(), fps);
 }
 
-double MQTimeUtility::timeIntervalFromString(const QString& timecode) const {
+double MQTimeUtility::timeIntervalFromString(const QString& timecode, double fps) {
     TimecodeFields f;
     if (!splitTimecode(timecode, f)) {
         return -1;
     }
     const int64_t whole =
         int64_t(intValue(f.hours)) * 3600 + int64_t(intValue(f.minutes)) * 60 + intValue(f.seconds);
-    return double(whole) + double(intValue(f.frames)) / fps_;
+    return double(whole) + double(intValue(f.frames)) / fps;
 }
 
-double MQTimeUtility::timeIntervalFromStringWithFloor(const QString& timecode) const {
+double MQTimeUtility::timeIntervalFromStringWithFloor(const QString& timecode, double fps) {
     TimecodeFields f;
     if (!splitTimecode(timecode, f)) {
         return -1;
     }
     const int64_t whole =
         int64_t(intValue(f.hours)) * 3600 + int64_t(intValue(f.minutes)) * 60 + intValue(f.seconds);
-    return double(whole) + std::floor(double(intValue(f.frames)) / fps_ * 100.0) / 100.0;
+    return double(whole) + std::floor(double(intValue(f.frames)) / fps * 100.0) / 100.0;
 }
 
-MediaTime MQTimeUtility::cmTimeFromTimeString(const QString& timecode) const {
+MediaTime MQTimeUtility::cmTimeFromTimeString(const QString& timecode, double fps) {
     TimecodeFields f;
     if (!splitTimecode(timecode, f)) {
         return MediaTime::indefinite();
@@ -150,19 +168,19 @@ MediaTime MQTimeUtility::cmTimeFromTimeString(const QString& timecode) const {
     const double whole = double(integerValue(f.hours)) * 3600.0 +
                          double(integerValue(f.minutes)) * 60.0 + double(integerValue(f.seconds));
     const std::optional<int64_t> units =
-        checkedTrunc<int64_t>((double(integerValue(f.frames)) + whole * fps_) * 1000.0);
+        checkedTrunc<int64_t>((double(integerValue(f.frames)) + whole * fps) * 1000.0);
     if (!units) {
         return MediaTime::indefinite();
     }
-    return MediaTime(*units, timescale());
+    return MediaTime(*units, timescale(fps));
 }
 
-MediaTime MQTimeUtility::getCMTimeWithFrame(int64_t frames) const {
-    return MediaTime(frames * 1000, timescale());
+MediaTime MQTimeUtility::getCMTimeWithFrame(int64_t frames, double fps) {
+    return MediaTime(frames * 1000, timescale(fps));
 }
 
-MediaTime MQTimeUtility::getCMTimeWithTimeInteval(double seconds) const {
-    return MediaTime::fromSeconds(seconds, timescale());
+MediaTime MQTimeUtility::getCMTimeWithTimeInteval(double seconds, double fps) {
+    return MediaTime::fromSeconds(seconds, timescale(fps));
 }
 
 MediaTime MQTimeUtility::nudgeStep() const {
@@ -247,4 +265,19 @@ int32_t MQTimeUtility::numeratorFromMarqueeTimecode(const QString& timecode, int
     }
     const uint32_t droppedMinutes = uint32_t(totalMinutes - totalMinutes / 10);
     return int32_t(base - droppedMinutes * dropped * N);
+}
+
+int64_t MQTimeUtility::fcp7FramesFromDropFrameCount(int64_t count, int32_t timebase) {
+    const DropFrameRule rule = fcp7DropFrameRule(timebase);
+    int64_t frames;
+    if (__builtin_add_overflow(count, rule.frames * (count / rule.period), &frames)) {
+        return count > 0 ? std::numeric_limits<int64_t>::max()
+                         : std::numeric_limits<int64_t>::min();
+    }
+    return frames;
+}
+
+int64_t MQTimeUtility::fcp7DropFrameCountFromFrames(int64_t frames, int32_t timebase) {
+    const DropFrameRule rule = fcp7DropFrameRule(timebase);
+    return frames - rule.frames * (frames / rule.period);
 }
