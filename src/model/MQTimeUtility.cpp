@@ -1,11 +1,11 @@
 #include "model/MQTimeUtility.h"
 
+#include "model/ClockTime.h"
 #include "model/MQSetting.h"
 #include "model/MQStringUtility.h"
 #include "model/NumericCast.h"
 #include "model/TimeCode.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -81,7 +81,7 @@ QString MQTimeUtility::timeStringFromTimeInterval(double seconds, double fps) {
     if (seconds < 0) {
         return QString();
     }
-    char buffer[64];
+    char buffer[100];
     buffer[0] = '[';
     char* end = writeRawTimeString(seconds, fps, buffer + 1);
     *end++ = ']';
@@ -89,7 +89,7 @@ QString MQTimeUtility::timeStringFromTimeInterval(double seconds, double fps) {
 }
 
 QString MQTimeUtility::rawTimeStringFromTimeInterval(double seconds, double fps) {
-    char buffer[64];
+    char buffer[100];
     return QString::fromLatin1(buffer, writeRawTimeString(seconds, fps, buffer) - buffer);
 }
 
@@ -110,26 +110,7 @@ char* MQTimeUtility::writeRawTimeString(double seconds, double fps, char* out) {
             }
         }
     }
-    // "%.2d:%.2d:%.2d.%.2d", formatted by hand: this runs for every time of every line.
-    const auto put = [&](int32_t value) {
-        long long v = value;
-        if (v < 0) {
-            *out++ = '-';
-            v = -v;
-        }
-        if (v < 10) {
-            *out++ = '0';
-        }
-        out = std::to_chars(out, out + 20, v).ptr;
-    };
-    put(hours);
-    *out++ = ':';
-    put(minutes);
-    *out++ = ':';
-    put(secs);
-    *out++ = '.';
-    put(frames);
-    return out;
+    return writeClockTime(out, {hours, minutes, secs, frames}, ClockStyle::PointFrames);
 }
 
 QString MQTimeUtility::timeStringFromCMTime(const MediaTime& time, double fps) {

@@ -89,7 +89,7 @@ public:
 private:
     MQTimeUtility() = default;
     MediaTime nudgeStep() const;
-    // Writes HH:MM:SS.FF at `out` (at most 47 characters) and returns the end.
+    // Writes HH:MM:SS.FF at `out` (room for 96 characters) and returns the end.
     static char* writeRawTimeString(double seconds, double fps, char* out);
     double fps_ = 30.0;
 };
