@@ -73,34 +73,40 @@ MQTimeUtility& MQTimeUtility::sharedInstance() {
     return instance;
 }
 
-int32_t MQTimeUtility::timescale(double fps) {
-    return saturatingTrunc<int32_t>(fps * 1000.0);
+MQTimeUtility MQTimeUtility::atRate(double fps) {
+    MQTimeUtility time;
+    time.setFPS(fps);
+    return time;
 }
 
-QString MQTimeUtility::timeStringFromTimeInterval(double seconds, double fps) {
+int32_t MQTimeUtility::timescale() const {
+    return saturatingTrunc<int32_t>(fps_ * 1000.0);
+}
+
+QString MQTimeUtility::timeStringFromTimeInterval(double seconds) const {
     if (seconds < 0) {
         return QString();
     }
     char buffer[100];
     buffer[0] = '[';
-    char* end = writeRawTimeString(seconds, fps, buffer + 1);
+    char* end = writeRawTimeString(seconds, buffer + 1);
     *end++ = ']';
     return QString::fromLatin1(buffer, end - buffer);
 }
 
-QString MQTimeUtility::rawTimeStringFromTimeInterval(double seconds, double fps) {
+QString MQTimeUtility::rawTimeStringFromTimeInterval(double seconds) const {
     char buffer[100];
-    return QString::fromLatin1(buffer, writeRawTimeString(seconds, fps, buffer) - buffer);
+    return QString::fromLatin1(buffer, writeRawTimeString(seconds, buffer) - buffer);
 }
 
-char* MQTimeUtility::writeRawTimeString(double seconds, double fps, char* out) {
+char* MQTimeUtility::writeRawTimeString(double seconds, char* out) const {
     const ITTime split(seconds);
     int32_t hours = split.getHours();
     int32_t minutes = split.getMinutes();
     int32_t secs = split.getSeconds();
     const double fraction = double(float(split.getMilliSeconds()) / 1000.0f);
-    int32_t frames = saturatingTrunc<int32_t>(std::round(fraction * fps));
-    if (double(frames) >= fps) {
+    int32_t frames = saturatingTrunc<int32_t>(std::round(fraction * fps_));
+    if (double(frames) >= fps_) {
         frames = 0;
         if (++secs == 60) {
             secs = 0;
@@ -113,35 +119,35 @@ char* MQTimeUtility::writeRawTimeString(double seconds, double fps, char* out) {
     return writeClockTime(out, {hours, minutes, secs, frames}, ClockStyle::PointFrames);
 }
 
-QString MQTimeUtility::timeStringFromCMTime(const MediaTime& time, double fps) {
-    return timeStringFromTimeInterval(time.seconds(), fps);
+QString MQTimeUtility::timeStringFromCMTime(const MediaTime& time) const {
+    return timeStringFromTimeInterval(time.seconds());
 }
 
-QString MQTimeUtility::rawTimeStringFromCMTime(const MediaTime& time, double fps) {
-    return rawTimeStringFromTimeInterval(time.seconds(), fps);
+QString MQTimeUtility::rawTimeStringFromCMTime(const MediaTime& time) const {
+    return rawTimeStringFromTimeInterval(time.seconds());
 }
 
-double MQTimeUtility::timeIntervalFromString(const QString& timecode, double fps) {
+double MQTimeUtility::timeIntervalFromString(const QString& timecode) const {
     TimecodeFields f;
     if (!splitTimecode(timecode, f)) {
         return -1;
     }
     const int64_t whole =
         int64_t(intValue(f.hours)) * 3600 + int64_t(intValue(f.minutes)) * 60 + intValue(f.seconds);
-    return double(whole) + double(intValue(f.frames)) / fps;
+    return double(whole) + double(intValue(f.frames)) / fps_;
 }
 
-double MQTimeUtility::timeIntervalFromStringWithFloor(const QString& timecode, double fps) {
+double MQTimeUtility::timeIntervalFromStringWithFloor(const QString& timecode) const {
     TimecodeFields f;
     if (!splitTimecode(timecode, f)) {
         return -1;
     }
     const int64_t whole =
         int64_t(intValue(f.hours)) * 3600 + int64_t(intValue(f.minutes)) * 60 + intValue(f.seconds);
-    return double(whole) + std::floor(double(intValue(f.frames)) / fps * 100.0) / 100.0;
+    return double(whole) + std::floor(double(intValue(f.frames)) / fps_ * 100.0) / 100.0;
 }
 
-MediaTime MQTimeUtility::cmTimeFromTimeString(const QString& timecode, double fps) {
+MediaTime MQTimeUtility::cmTimeFromTimeString(const QString& timecode) const {
     TimecodeFields f;
     if (!splitTimecode(timecode, f)) {
         return MediaTime::indefinite();
@@ -149,19 +155,19 @@ MediaTime MQTimeUtility::cmTimeFromTimeString(const QString& timecode, double fp
     const double whole = double(integerValue(f.hours)) * 3600.0 +
                          double(integerValue(f.minutes)) * 60.0 + double(integerValue(f.seconds));
     const std::optional<int64_t> units =
-        checkedTrunc<int64_t>((double(integerValue(f.frames)) + whole * fps) * 1000.0);
+        checkedTrunc<int64_t>((double(integerValue(f.frames)) + whole * fps_) * 1000.0);
     if (!units) {
         return MediaTime::indefinite();
     }
-    return MediaTime(*units, timescale(fps));
+    return MediaTime(*units, timescale());
 }
 
-MediaTime MQTimeUtility::getCMTimeWithFrame(int64_t frames, double fps) {
-    return MediaTime(frames * 1000, timescale(fps));
+MediaTime MQTimeUtility::getCMTimeWithFrame(int64_t frames) const {
+    return MediaTime(frames * 1000, timescale());
 }
 
-MediaTime MQTimeUtility::getCMTimeWithTimeInteval(double seconds, double fps) {
-    return MediaTime::fromSeconds(seconds, timescale(fps));
+MediaTime MQTimeUtility::getCMTimeWithTimeInteval(double seconds) const {
+    return MediaTime::fromSeconds(seconds, timescale());
 }
 
 MediaTime MQTimeUtility::nudgeStep() const {

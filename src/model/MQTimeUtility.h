@@ -12,55 +12,29 @@ class MQTimeUtility {
 public:
     static MQTimeUtility& sharedInstance();
 
+    // A utility of its own at `fps`, for a reader that works at the rate of its document and
+    // leaves the shared rate alone.
+    static MQTimeUtility atRate(double fps);
+
     void setFPS(double fps) { fps_ = fps == 0.0 ? 30.0 : fps; }
     double getFPS() const { return fps_; }
-
-    // Every conversion that depends on the rate comes twice: at a rate given by the caller, for
-    // readers that work at the rate of their own document, and at the shared rate.
-
     // Media times are built at trunc(rate × 1000).
-    static int32_t timescale(double fps);
-    int32_t timescale() const { return timescale(fps_); }
+    int32_t timescale() const;
 
-    static QString timeStringFromTimeInterval(double seconds, double fps); // "" when negative
-    QString timeStringFromTimeInterval(double seconds) const {
-        return timeStringFromTimeInterval(seconds, fps_);
-    }
-    static QString rawTimeStringFromTimeInterval(double seconds, double fps); // HH:MM:SS.FF
-    QString rawTimeStringFromTimeInterval(double seconds) const {
-        return rawTimeStringFromTimeInterval(seconds, fps_);
-    }
-    static QString timeStringFromCMTime(const MediaTime& time, double fps);
-    QString timeStringFromCMTime(const MediaTime& time) const {
-        return timeStringFromCMTime(time, fps_);
-    }
-    static QString rawTimeStringFromCMTime(const MediaTime& time, double fps);
-    QString rawTimeStringFromCMTime(const MediaTime& time) const {
-        return rawTimeStringFromCMTime(time, fps_);
-    }
+    QString timeStringFromTimeInterval(double seconds) const;    // "" when negative
+    QString rawTimeStringFromTimeInterval(double seconds) const; // HH:MM:SS.FF
+    QString timeStringFromCMTime(const MediaTime& time) const;
+    QString rawTimeStringFromCMTime(const MediaTime& time) const;
 
     // Seconds of an editor timecode, with or without brackets; -1 when malformed.
-    static double timeIntervalFromString(const QString& timecode, double fps);
-    double timeIntervalFromString(const QString& timecode) const {
-        return timeIntervalFromString(timecode, fps_);
-    }
+    double timeIntervalFromString(const QString& timecode) const;
     // The same with the frame part floored to hundredths of a second.
-    static double timeIntervalFromStringWithFloor(const QString& timecode, double fps);
-    double timeIntervalFromStringWithFloor(const QString& timecode) const {
-        return timeIntervalFromStringWithFloor(timecode, fps_);
-    }
+    double timeIntervalFromStringWithFloor(const QString& timecode) const;
     // The indefinite time when malformed.
-    static MediaTime cmTimeFromTimeString(const QString& timecode, double fps);
-    MediaTime cmTimeFromTimeString(const QString& timecode) const {
-        return cmTimeFromTimeString(timecode, fps_);
-    }
+    MediaTime cmTimeFromTimeString(const QString& timecode) const;
 
-    static MediaTime getCMTimeWithFrame(int64_t frames, double fps);
-    MediaTime getCMTimeWithFrame(int64_t frames) const { return getCMTimeWithFrame(frames, fps_); }
-    static MediaTime getCMTimeWithTimeInteval(double seconds, double fps);
-    MediaTime getCMTimeWithTimeInteval(double seconds) const {
-        return getCMTimeWithTimeInteval(seconds, fps_);
-    }
+    MediaTime getCMTimeWithFrame(int64_t frames) const;
+    MediaTime getCMTimeWithTimeInteval(double seconds) const;
     // One nudge step is `timecodeAdjustmentPerArrowKey` frames; decreasing never goes below 0.
     MediaTime increasedCMTime(const MediaTime& time) const;
     MediaTime decreasedCMTime(const MediaTime& time) const;
@@ -90,6 +64,6 @@ private:
     MQTimeUtility() = default;
     MediaTime nudgeStep() const;
     // Writes HH:MM:SS.FF at `out` (room for 96 characters) and returns the end.
-    static char* writeRawTimeString(double seconds, double fps, char* out);
+    char* writeRawTimeString(double seconds, char* out) const;
     double fps_ = 30.0;
 };

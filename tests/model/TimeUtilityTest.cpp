@@ -99,26 +99,20 @@ TEST(TimeUtility, MediaTimesFromFramesAndSeconds) {
     EXPECT_EQ(tu().getCMTimeWithTimeInteval(0.00002), MediaTime(1, 25000)); // nearest unit
 }
 
-TEST(TimeUtility, ConversionsAtAGivenRateLeaveTheSharedRateAlone) {
+TEST(TimeUtility, AUtilityAtItsOwnRateLeavesTheSharedRateAlone) {
     ScopedFrameRate rate(30);
+    const MQTimeUtility at25 = MQTimeUtility::atRate(25);
     const QString code = QStringLiteral("[00:00:01.15]");
-    EXPECT_EQ(MQTimeUtility::timescale(25), 25000);
-    EXPECT_EQ(MQTimeUtility::timeStringFromTimeInterval(1.6, 25), code);
-    EXPECT_EQ(MQTimeUtility::rawTimeStringFromTimeInterval(1.98, 25),
-              QStringLiteral("00:00:02.00"));
-    EXPECT_EQ(MQTimeUtility::timeStringFromCMTime(MediaTime(40000, 25000), 25), code);
-    EXPECT_EQ(MQTimeUtility::rawTimeStringFromCMTime(MediaTime(40, 25), 25),
-              QStringLiteral("00:00:01.15"));
-    EXPECT_DOUBLE_EQ(MQTimeUtility::timeIntervalFromString(code, 25), 1.6);
-    EXPECT_DOUBLE_EQ(
-        MQTimeUtility::timeIntervalFromStringWithFloor(QStringLiteral("[00:00:00.01]"), 24), 0.04);
-    EXPECT_EQ(MQTimeUtility::cmTimeFromTimeString(code, 25), MediaTime(40000, 25000));
-    EXPECT_EQ(MQTimeUtility::getCMTimeWithFrame(3, 25), MediaTime(3000, 25000));
-    EXPECT_EQ(MQTimeUtility::getCMTimeWithTimeInteval(1.5, 25), MediaTime(37500, 25000));
+    EXPECT_EQ(at25.timescale(), 25000);
+    EXPECT_EQ(at25.timeStringFromTimeInterval(1.6), code);
+    EXPECT_EQ(at25.timeStringFromCMTime(MediaTime(40000, 25000)), code);
+    EXPECT_DOUBLE_EQ(at25.timeIntervalFromString(code), 1.6);
+    EXPECT_EQ(at25.cmTimeFromTimeString(code), MediaTime(40000, 25000));
+    EXPECT_EQ(at25.getCMTimeWithFrame(3), MediaTime(3000, 25000));
     EXPECT_EQ(tu().getFPS(), 30.0);
-    // The shared-rate forms are the same conversions at the shared rate.
-    EXPECT_EQ(tu().timeStringFromTimeInterval(1.5),
-              MQTimeUtility::timeStringFromTimeInterval(1.5, 30));
+    EXPECT_EQ(tu().timeStringFromTimeInterval(1.6), QStringLiteral("[00:00:01.18]"));
+    // The rule for a rate of 0 holds here too.
+    EXPECT_EQ(MQTimeUtility::atRate(0).getFPS(), 30.0);
 }
 
 TEST(TimeUtility, Fcp7DropFrameCountsBothWays) {
