@@ -1,8 +1,8 @@
 #include "formats/MQExporter.h"
 
-#include "editor/SubtitleTextModel.h"
 #include "formats/TextFileWriter.h"
 #include "model/ClockTime.h"
+#include "model/EditorText.h"
 #include "model/MQStringUtility.h"
 #include "model/MQTimeUtility.h"
 #include "model/Regex.h"
@@ -26,10 +26,6 @@ MQExporter::MQExporter(const QString& editorText, double movieDuration, int32_t 
                        int32_t fcpxDenominator)
     : editorText_(editorText), movieDuration_(movieDuration), fcpxNumerator_(fcpxNumerator),
       fcpxDenominator_(fcpxDenominator) {}
-
-MQExporter::MQExporter(const SubtitleTextModel& editor, double movieDuration)
-    : MQExporter(editor.text(), movieDuration, editor.fcpxFrameDurationNumerator(),
-                 editor.fcpxFrameDurationDenominator()) {}
 
 std::vector<ExtractedSubtitle> MQExporter::generateSubtitleLines(const QString& editorText,
                                                                  double movieDuration,
