@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editor/EditorNotifications.h"
 #include "model/EditorText.h"
 #include "model/MediaTime.h"
+#include "model/NotificationNames.h"
 #include "model/SubtitleLine.h"
 
 #include <QString>
