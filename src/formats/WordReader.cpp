@@ -1,8 +1,8 @@
 #include "formats/ScriptReaders.h"
 
+#include "formats/TextFileReader.h"
 #include "model/Regex.h"
 
-#include <QFile>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
@@ -418,24 +418,32 @@ QString docxPlainText(const QByteArray& bytes) {
     return xml.isEmpty() ? QString() : documentXmlText(xml);
 }
 
-QString readScriptFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return QString();
+Result<QString> readScript(const QString& path) {
+    const Result<QByteArray> bytes = TextFileReader::readBytes(path);
+    if (!bytes) {
+        return bytes.status();
     }
-    const QByteArray bytes = file.readAll();
     const QString lower = path.toLower();
-    if (lower.endsWith(QLatin1String(".rtf"))) {
-        return rtfPlainText(bytes);
-    }
-    QString text =
-        lower.endsWith(QLatin1String(".docx")) ? docxPlainText(bytes) : docPlainText(bytes);
+    const bool rtf = lower.endsWith(QLatin1String(".rtf"));
+    QString text = rtf                                      ? rtfPlainText(*bytes)
+                   : lower.endsWith(QLatin1String(".docx")) ? docxPlainText(*bytes)
+                                                            : docPlainText(*bytes);
     if (text.isNull()) {
+        return Status::failure(Status::Code::Malformed,
+                               QStringLiteral("Can not read %1: it is not a readable %2 document")
+                                   .arg(path, rtf ? QStringLiteral("RTF") : QStringLiteral("Word")),
+                               path);
+    }
+    if (rtf) {
         return text;
     }
     // A hyperlink's field code that a reader left in the text.
     static const Regex hyperlinkFieldCode(QStringLiteral("HYPERLINK \"[^\"]*\""));
     return hyperlinkFieldCode.replaceAll(text, QString());
+}
+
+QString readScriptFile(const QString& path) {
+    return readScript(path).valueOr(QString());
 }
 
 } // namespace ScriptReaders
