@@ -216,12 +216,16 @@ Result<QByteArray> TextFileReader::readBytes(const QString& path) {
         return refuse(readFailure(Status::Code::ReadFailed, path, file.errorString()));
     }
     // The size given is only a hint: some files report none, and a file may grow while read.
+    // Reads fill the room reserved for that size first, so a file that keeps it is never
+    // copied; past it, the buffer grows by chunks up to one byte over the limit.
     QByteArray bytes;
     bytes.reserve(qsizetype(info.st_size) + 1);
     constexpr qsizetype kChunk = 1 << 20;
     for (;;) {
         const qsizetype had = bytes.size();
-        const qsizetype want = qsizetype(std::min<qint64>(kChunk, kMaxInputBytes + 1 - had));
+        const qsizetype room = bytes.capacity() - had;
+        const qsizetype want =
+            qsizetype(std::min<qint64>(room > 0 ? room : kChunk, kMaxInputBytes + 1 - had));
         bytes.resize(had + want);
         const qint64 got = file.read(bytes.data() + had, want);
         if (got < 0) {
