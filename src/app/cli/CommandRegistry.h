@@ -10,7 +10,8 @@
 #include <vector>
 
 // The command-line subcommands of `marquee`. Each lives in a file of its own under cli/ and
-// registers itself with a static CliCommand.
+// registers itself with a static CliCommand; those that decode or draw are declared in
+// MediaCommands.cpp and have their bodies under cli/media/.
 struct CliCommandInfo {
     std::vector<CliSyntax> forms; // one, or one per verb
     QString summary;              // one line for --help
