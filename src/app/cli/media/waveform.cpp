@@ -1,6 +1,7 @@
-// marquee waveform MOVIE [--raw OUT] [--png OUT.png] [--width N] [--height N] [--segments N]
-//                       [--no-cache]
+// marquee waveform: every audio track of a movie decoded into waveform envelopes, printed,
+// optionally written raw or drawn into a picture.
 #include "app/cli/CommandRegistry.h"
+#include "app/cli/MediaCommands.h"
 #include "media/MovieAudioExtractor.h"
 #include "media/MovieProbe.h"
 #include "media/views/WaveformLayer.h"
@@ -31,52 +32,6 @@ struct Options {
     bool useCache = true;
 };
 
-bool parseSize(const QString& text, int& value) {
-    bool ok = false;
-    const int parsed = text.toInt(&ok);
-    if (!ok || parsed <= 0 || parsed > 100000) {
-        return false;
-    }
-    value = parsed;
-    return true;
-}
-
-QString parse(const QStringList& args, Options& options) {
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (arg == QLatin1String("--raw") || arg == QLatin1String("--png") ||
-            arg == QLatin1String("--width") || arg == QLatin1String("--height") ||
-            arg == QLatin1String("--segments")) {
-            if (!hasValue) {
-                return QStringLiteral("%1 needs a value").arg(arg);
-            }
-            const QString value = args[++i];
-            if (arg == QLatin1String("--raw")) {
-                options.rawPath = value;
-            } else if (arg == QLatin1String("--png")) {
-                options.pngPath = value;
-            } else {
-                int& target = arg == QLatin1String("--width")    ? options.width
-                              : arg == QLatin1String("--height") ? options.height
-                                                                 : options.segments;
-                if (!parseSize(value, target)) {
-                    return QStringLiteral("%1 needs a positive number, not %2").arg(arg, value);
-                }
-            }
-        } else if (arg == QLatin1String("--no-cache")) {
-            options.useCache = false;
-        } else if (arg.startsWith(u'-')) {
-            return QStringLiteral("unknown option %1").arg(arg);
-        } else if (options.movie.isEmpty()) {
-            options.movie = arg;
-        } else {
-            return QStringLiteral("only one movie, not %1").arg(arg);
-        }
-    }
-    return options.movie.isEmpty() ? QStringLiteral("no movie given") : QString();
-}
-
 // The whole strip in `width` columns, both channels averaged.
 bool writePng(const Options& options,
               const std::vector<std::shared_ptr<WaveformAudioDataStore>>& stores) {
@@ -97,11 +52,15 @@ bool writePng(const Options& options,
     return image.save(options.pngPath, "PNG");
 }
 
-int run(const QStringList& args) {
+int run(const CliArguments& arguments) {
     Options options;
-    if (const QString error = parse(args, options); !error.isEmpty()) {
-        return cliFail(kName, error);
-    }
+    options.movie = arguments.positional()[0];
+    options.rawPath = arguments.value(QStringLiteral("--raw"));
+    options.pngPath = arguments.value(QStringLiteral("--png"));
+    options.width = arguments.count(QStringLiteral("--width"), options.width);
+    options.height = arguments.count(QStringLiteral("--height"), options.height);
+    options.segments = arguments.count(QStringLiteral("--segments"), options.segments);
+    options.useCache = !arguments.has(QStringLiteral("--no-cache"));
     if (!QFile::exists(options.movie)) {
         return cliFail(kName, QStringLiteral("no such file: %1").arg(options.movie));
     }
@@ -173,9 +132,6 @@ int run(const QStringList& args) {
     return kExitOk;
 }
 
-const CliCommand command({kName,
-                          QStringLiteral("waveform MOVIE [--raw OUT] [--png OUT.png] [--width N] "
-                                         "[--height N] [--segments N] [--no-cache]"),
-                          QStringLiteral("decode every audio track into waveform envelopes"), run});
+const MediaCommands::Body body(kName, run);
 
 } // namespace
