@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 using testsupport::CommandRun;
@@ -144,6 +146,50 @@ TEST(CommandLine, WaveformRunsInTheMediaProgram) {
     EXPECT_TRUE(run.out.startsWith(QStringLiteral("tracks: 1\n"))) << qPrintable(run.out);
     EXPECT_GT(QFileInfo(raw).size(), 0);
     EXPECT_TRUE(QFileInfo(png).isFile());
+}
+
+// What is not a sound source, and outputs that cannot be replaced, are refused in one line of
+// our own: no empty success, no FFmpeg chatter.
+TEST(CommandLine, WaveformRefusesWhatItCannotReadOrWrite) {
+    if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()) {
+        GTEST_SKIP() << "ffmpeg is not installed";
+    }
+    QTemporaryDir dir;
+    const QString srt = dir.filePath(QStringLiteral("cues.srt"));
+    {
+        QFile file(srt);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("1\n00:00:01,000 --> 00:00:02,000\nHello\n");
+    }
+    const QString tone = dir.filePath(QStringLiteral("tone.wav"));
+    ASSERT_EQ(
+        QProcess::execute(QStringLiteral("ffmpeg"),
+                          {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+                           QStringLiteral("lavfi"), QStringLiteral("-i"),
+                           QStringLiteral("sine=frequency=440:sample_rate=8000:duration=1"), tone}),
+        0);
+    const QString fifo = dir.filePath(QStringLiteral("fifo.raw"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    const struct {
+        const char* name;
+        QStringList args;
+        const char* message;
+    } cases[] = {
+        {"a subtitle file", {"waveform", srt, "--no-cache"}, "has no sound"},
+        {"a missing file", {"waveform", dir.filePath("none.wav")}, "No such file or directory"},
+        {"a folder", {"waveform", dir.path()}, "not a regular file"},
+        {"a FIFO as output", {"waveform", tone, "--no-cache", "--raw", fifo}, "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandRun run = runMarquee(c.args);
+        EXPECT_EQ(run.exitCode, 2) << qPrintable(run.err);
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral("marquee waveform: Can not ")))
+            << qPrintable(run.err);
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << qPrintable(run.err);
+        EXPECT_EQ(run.err.count(u'\n'), 1) << qPrintable(run.err);
+    }
 }
 
 TEST(CommandLine, AMissingHelperProgramIsReported) {

@@ -5,11 +5,13 @@
 #include "media/MovieAudioExtractor.h"
 #include "media/MovieProbe.h"
 #include "media/views/WaveformLayer.h"
+#include "platform/AtomicFile.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 
@@ -17,6 +19,10 @@
 #include <cstdio>
 #include <memory>
 #include <vector>
+
+extern "C" {
+#include <libavutil/log.h>
+}
 
 namespace {
 
@@ -32,9 +38,9 @@ struct Options {
     bool useCache = true;
 };
 
-// The whole strip in `width` columns, both channels averaged.
-bool writePng(const Options& options,
-              const std::vector<std::shared_ptr<WaveformAudioDataStore>>& stores) {
+// The whole strip in `width` columns, both channels averaged, as PNG bytes.
+QByteArray drawPng(const Options& options,
+                   const std::vector<std::shared_ptr<WaveformAudioDataStore>>& stores) {
     QImage image(options.width, options.height, QImage::Format_RGB32);
     WaveformLayer layer;
     for (const auto& store : stores) {
@@ -49,7 +55,24 @@ bool writePng(const Options& options,
     QPainter painter(&image);
     layer.draw(painter);
     painter.end();
-    return image.save(options.pngPath, "PNG");
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// Every channel's envelope values, one channel after the other.
+QByteArray rawValues(const std::vector<std::shared_ptr<WaveformAudioDataStore>>& stores) {
+    QByteArray raw;
+    for (const auto& store : stores) {
+        for (uint32_t c = 0; c < store->channelCount(); ++c) {
+            const std::vector<uint8_t> values = store->channelData(c);
+            raw.append(reinterpret_cast<const char*>(values.data()),
+                       static_cast<qsizetype>(values.size()));
+        }
+    }
+    return raw;
 }
 
 int run(const CliArguments& arguments) {
@@ -61,14 +84,25 @@ int run(const CliArguments& arguments) {
     options.height = arguments.count(QStringLiteral("--height"), options.height);
     options.segments = arguments.count(QStringLiteral("--segments"), options.segments);
     options.useCache = !arguments.has(QStringLiteral("--no-cache"));
-    if (!QFile::exists(options.movie)) {
-        return cliFail(kName, QStringLiteral("no such file: %1").arg(options.movie));
+    if (!QFileInfo(options.movie).isFile()) {
+        return cliFail(kName,
+                       QStringLiteral("Can not read %1: %2")
+                           .arg(options.movie, QFileInfo::exists(options.movie)
+                                                   ? QStringLiteral("it is not a regular file")
+                                                   : QStringLiteral("No such file or directory")));
     }
+    // FFmpeg's own diagnostics are not this command's output; failures are reported below.
+    av_log_set_level(AV_LOG_QUIET);
     QElapsedTimer timer;
     timer.start();
     const MovieInfo movie = probeMovie(options.movie);
     if (!movie.opened) {
-        return cliFail(kName, QStringLiteral("cannot read %1").arg(options.movie));
+        return cliFail(
+            kName, QStringLiteral("Can not read %1: not a movie or sound file").arg(options.movie));
+    }
+    if (movie.audioTracks.empty()) {
+        return cliFail(kName,
+                       QStringLiteral("Can not read %1: it has no sound").arg(options.movie));
     }
     std::vector<std::unique_ptr<MovieAudioExtractor>> extractors;
     for (unsigned track = 0; track < movie.audioTracks.size(); ++track) {
@@ -110,24 +144,15 @@ int run(const CliArguments& arguments) {
     }
     std::printf("time: %.3f s\n", seconds);
 
+    std::vector<AtomicFile::Output> outputs;
     if (!options.rawPath.isEmpty()) {
-        QFile raw(options.rawPath);
-        if (!raw.open(QIODevice::WriteOnly)) {
-            return cliFail(kName, QStringLiteral("cannot write %1").arg(options.rawPath));
-        }
-        for (const auto& store : stores) {
-            for (uint32_t c = 0; c < store->channelCount(); ++c) {
-                const std::vector<uint8_t> values = store->channelData(c);
-                raw.write(reinterpret_cast<const char*>(values.data()),
-                          static_cast<qint64>(values.size()));
-            }
-        }
-        if (!raw.flush()) {
-            return cliFail(kName, QStringLiteral("cannot write %1").arg(options.rawPath));
-        }
+        outputs.push_back({options.rawPath, rawValues(stores)});
     }
-    if (!options.pngPath.isEmpty() && !writePng(options, stores)) {
-        return cliFail(kName, QStringLiteral("cannot write %1").arg(options.pngPath));
+    if (!options.pngPath.isEmpty()) {
+        outputs.push_back({options.pngPath, drawPng(options, stores)});
+    }
+    if (const Status written = AtomicFile::writeAll(outputs); !written.ok()) {
+        return cliFail(kName, written);
     }
     return kExitOk;
 }
