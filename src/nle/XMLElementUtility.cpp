@@ -46,7 +46,9 @@ pugi::xpath_node_set Query::nodes(const pugi::xml_node& context) const {
     if (!query_ || !context) {
         return {};
     }
-    return context.select_nodes(*query_);
+    pugi::xpath_node_set found = context.select_nodes(*query_);
+    found.sort(); // a no-op when the evaluation already kept document order
+    return found;
 }
 
 pugi::xml_node Query::first(const pugi::xml_node& context) const {

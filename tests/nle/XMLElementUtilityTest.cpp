@@ -139,3 +139,16 @@ TEST(XMLElementUtility, CopiedElementIsIndependent) {
     EXPECT_EQ(childText(copy->document_element(), "v"), QStringLiteral("2"));
     EXPECT_FALSE(setChildText(copy->document_element(), "missing", QStringLiteral("3")));
 }
+
+TEST(XMLElementUtility, QueryResultsAreInDocumentOrder) {
+    const Document doc = parse(QStringLiteral("<r><a/><b/><c/></r>"));
+    ASSERT_TRUE(doc);
+    const pugi::xml_node root = doc->document_element();
+    // A reverse axis and a union both come back in document order.
+    for (const char* xpath : {"c/preceding-sibling::*", "b | a"}) {
+        const Query query(xpath);
+        EXPECT_STREQ(query.first(root).name(), "a") << xpath;
+        EXPECT_STREQ(query.last(root).name(), "b") << xpath;
+        EXPECT_STREQ(query.nodes(root)[0].node().name(), "a") << xpath;
+    }
+}
