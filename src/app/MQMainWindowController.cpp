@@ -14,7 +14,7 @@
 #include "model/MQSetting.h"
 #include "model/MQStringUtility.h"
 #include "model/MQTimeUtility.h"
-#include "nle/FCP7SubtitleTemplate.h"
+#include "nle/fcp7/FCP7SubtitleTemplate.h"
 #include "platform/DefaultsStore.h"
 #include "platform/PromptService.h"
 #include "platform/Workspace.h"
@@ -655,11 +655,13 @@ void MQMainWindowController::dragXmlFile(const QString& path) {
 // Exchange documents
 
 bool MQMainWindowController::findSubtitleTemplateFromFCP7XML(const QString& xml) {
-    std::optional<FCP7SubtitleTemplate> loaded = FCP7SubtitleTemplate::load(xml);
+    Result<FCP7SubtitleTemplate> loaded = FCP7SubtitleTemplate::load(xml);
     if (!loaded) {
-        PromptService::warning(kNoSampleText);
+        PromptService::warning(loaded.status().message);
         return false;
     }
+    // The editor text was written at the sequence's rate, which the editor now reads it at.
+    MQTimeUtility::sharedInstance().setFPS(loaded->frameRate());
     seqName_ = loaded->seqName;
     mbIsDropFrame_ = loaded->isDropFrame;
     miTimebase_ = loaded->timebase;

@@ -44,6 +44,11 @@ QString registeredFormatNames() {
 // then ends at 0.
 constexpr double kMovieDuration = 0;
 
+MQExporter exporterOfEditor(const SubtitleTextModel& editor) {
+    return MQExporter(editor.text(), kMovieDuration, editor.fcpxFrameDurationNumerator(),
+                      editor.fcpxFrameDurationDenominator());
+}
+
 } // namespace
 
 void MQMainWindowController::initImportAndExportMenuItem() {
@@ -219,23 +224,22 @@ void MQMainWindowController::didPressExportSubtitleFileMenuItem(int tag) {
 void MQMainWindowController::saveSRTFile() {
     exportFile(QStringLiteral("Export SRT File"), QStringLiteral("output.srt"),
                QStringLiteral("srt"), [this](const QString& path, QString* error) {
-                   return MQExporter(subtitleTextModel(), kMovieDuration).saveSrtFile(path, error);
+                   return exporterOfEditor(subtitleTextModel()).saveSrtFile(path, error);
                });
 }
 
 void MQMainWindowController::saveSTLFile() {
     exportFile(QStringLiteral("Export STL File"), QStringLiteral("output.stl"),
                QStringLiteral("stl"), [this](const QString& path, QString* error) {
-                   return MQExporter(subtitleTextModel(), kMovieDuration).saveStlFile(path, error);
+                   return exporterOfEditor(subtitleTextModel()).saveStlFile(path, error);
                });
 }
 
 void MQMainWindowController::saveTextScriptFile() {
-    exportFile(
-        QStringLiteral("Export Adobe Encore File"), QStringLiteral("output.txt"),
-        QStringLiteral("txt"), [this](const QString& path, QString* error) {
-            return MQExporter(subtitleTextModel(), kMovieDuration).saveTextScriptFile(path, error);
-        });
+    exportFile(QStringLiteral("Export Adobe Encore File"), QStringLiteral("output.txt"),
+               QStringLiteral("txt"), [this](const QString& path, QString* error) {
+                   return exporterOfEditor(subtitleTextModel()).saveTextScriptFile(path, error);
+               });
 }
 
 void MQMainWindowController::exportAvidFile() {

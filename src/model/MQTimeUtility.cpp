@@ -1,10 +1,11 @@
 #include "model/MQTimeUtility.h"
 
+#include "model/ClockTime.h"
 #include "model/MQSetting.h"
 #include "model/MQStringUtility.h"
+#include "model/NumericCast.h"
 #include "model/TimeCode.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -12,19 +13,6 @@ using MQStringUtility::integerValue;
 using MQStringUtility::intValue;
 
 namespace {
-
-int32_t saturateToInt32(double v) {
-    if (!(v == v)) {
-        return 0;
-    }
-    if (v >= 2147483647.0) {
-        return std::numeric_limits<int32_t>::max();
-    }
-    if (v <= -2147483648.0) {
-        return std::numeric_limits<int32_t>::min();
-    }
-    return int32_t(v);
-}
 
 struct TimecodeFields {
     QStringView hours, minutes, seconds, frames;
@@ -78,6 +66,23 @@ __int128 roundedQuotient(__int128 a, int64_t b) {
     return (a + b / 2) / b;
 }
 
+// FCP7's drop-frame correction: `frames` frames per `period` frames.
+struct DropFrameRule {
+    int64_t period;
+    int64_t frames;
+};
+
+DropFrameRule fcp7DropFrameRule(int32_t timebase) {
+    switch (timebase) {
+    case 30:
+        return {2000, 2};
+    case 60:
+        return {4000, 4};
+    default:
+        return {1, 0};
+    }
+}
+
 } // namespace
 
 MQTimeUtility& MQTimeUtility::sharedInstance() {
@@ -85,15 +90,21 @@ MQTimeUtility& MQTimeUtility::sharedInstance() {
     return instance;
 }
 
+MQTimeUtility MQTimeUtility::atRate(double fps) {
+    MQTimeUtility time;
+    time.setFPS(fps);
+    return time;
+}
+
 int32_t MQTimeUtility::timescale() const {
-    return saturateToInt32(std::trunc(fps_ * 1000.0));
+    return saturatingTrunc<int32_t>(fps_ * 1000.0);
 }
 
 QString MQTimeUtility::timeStringFromTimeInterval(double seconds) const {
     if (seconds < 0) {
         return QString();
     }
-    char buffer[64];
+    char buffer[100];
     buffer[0] = '[';
     char* end = writeRawTimeString(seconds, buffer + 1);
     *end++ = ']';
@@ -101,7 +112,7 @@ QString MQTimeUtility::timeStringFromTimeInterval(double seconds) const {
 }
 
 QString MQTimeUtility::rawTimeStringFromTimeInterval(double seconds) const {
-    char buffer[64];
+    char buffer[100];
     return QString::fromLatin1(buffer, writeRawTimeString(seconds, buffer) - buffer);
 }
 
@@ -111,7 +122,7 @@ char* MQTimeUtility::writeRawTimeString(double seconds, char* out) const {
     int32_t minutes = split.getMinutes();
     int32_t secs = split.getSeconds();
     const double fraction = double(float(split.getMilliSeconds()) / 1000.0f);
-    int32_t frames = saturateToInt32(std::round(fraction * fps_));
+    int32_t frames = saturatingTrunc<int32_t>(std::round(fraction * fps_));
     if (double(frames) >= fps_) {
         frames = 0;
         if (++secs == 60) {
@@ -122,26 +133,7 @@ char* MQTimeUtility::writeRawTimeString(double seconds, char* out) const {
             }
         }
     }
-    // "%.2d:%.2d:%.2d.%.2d", formatted by hand: this runs for every time of every line.
-    const auto put = [&](int32_t value) {
-        long long v = value;
-        if (v < 0) {
-            *out++ = '-';
-            v = -v;
-        }
-        if (v < 10) {
-            *out++ = '0';
-        }
-        out = std::to_chars(out, out + 20, v).ptr;
-    };
-    put(hours);
-    *out++ = ':';
-    put(minutes);
-    *out++ = ':';
-    put(secs);
-    *out++ = '.';
-    put(frames);
-    return out;
+    return writeClockTime(out, {hours, minutes, secs, frames}, ClockStyle::PointFrames);
 }
 
 QString MQTimeUtility::timeStringFromCMTime(const MediaTime& time) const {
@@ -179,11 +171,12 @@ MediaTime MQTimeUtility::cmTimeFromTimeString(const QString& timecode) const {
     }
     const double whole = double(integerValue(f.hours)) * 3600.0 +
                          double(integerValue(f.minutes)) * 60.0 + double(integerValue(f.seconds));
-    const double units = std::trunc((double(integerValue(f.frames)) + whole * fps_) * 1000.0);
-    if (!(std::abs(units) < 9.2e18)) {
+    const std::optional<int64_t> units =
+        checkedTrunc<int64_t>((double(integerValue(f.frames)) + whole * fps_) * 1000.0);
+    if (!units) {
         return MediaTime::indefinite();
     }
-    return MediaTime(int64_t(units), timescale());
+    return MediaTime(*units, timescale());
 }
 
 MediaTime MQTimeUtility::getCMTimeWithFrame(int64_t frames) const {
@@ -271,7 +264,7 @@ int32_t MQTimeUtility::numeratorFromMarqueeTimecode(const QString& timecode, int
     const int32_t totalMinutes = int32_t(h * 60u + m);
     const float nominal = float(denominator) * 1.001f;
     const uint32_t base =
-        frames * N + uint32_t(saturateToInt32(std::trunc(nominal))) * totalSeconds;
+        frames * N + uint32_t(saturatingTrunc<int32_t>(std::trunc(nominal))) * totalSeconds;
     const uint32_t droppedMinutes = uint32_t(totalMinutes - totalMinutes / 10);
     return int32_t(base - droppedMinutes * dropped * N);
 }
@@ -310,4 +303,19 @@ QString MQTimeUtility::marqueeTimecodeFromFCPXFrame(int64_t frame, int32_t numer
     return QString::asprintf("[%.2lld:%.2lld:%.2lld.%.2lld]", (long long)(seconds / 3600),
                              (long long)(seconds / 60 % 60), (long long)(seconds % 60),
                              (long long)frames);
+}
+
+int64_t MQTimeUtility::fcp7FramesFromDropFrameCount(int64_t count, int32_t timebase) {
+    const DropFrameRule rule = fcp7DropFrameRule(timebase);
+    int64_t frames;
+    if (__builtin_add_overflow(count, rule.frames * (count / rule.period), &frames)) {
+        return count > 0 ? std::numeric_limits<int64_t>::max()
+                         : std::numeric_limits<int64_t>::min();
+    }
+    return frames;
+}
+
+int64_t MQTimeUtility::fcp7DropFrameCountFromFrames(int64_t frames, int32_t timebase) {
+    const DropFrameRule rule = fcp7DropFrameRule(timebase);
+    return frames - rule.frames * (frames / rule.period);
 }

@@ -7,10 +7,7 @@
 
 namespace {
 
-int runFormats(const QStringList& args) {
-    if (!args.isEmpty()) {
-        return cliFail(QStringLiteral("formats"), QStringLiteral("takes no arguments"));
-    }
+int runFormats(const CliArguments&) {
     QString out = QStringLiteral("Read and written (detected in this order):\n");
     for (const SubtitleFormatPtr& format : FormatRegistry::allSubtitleFormats()) {
         out += QStringLiteral("  %1 (*.%2)\n").arg(format->name(), format->extension());
@@ -33,8 +30,7 @@ int runFormats(const QStringList& args) {
 }
 
 const CliCommand kFormats{{
-    QStringLiteral("formats"),
-    QStringLiteral("formats"),
+    {CliSyntax(QStringLiteral("formats"))},
     QStringLiteral("list the subtitle readers and writers"),
     runFormats,
 }};

@@ -36,8 +36,8 @@ pugi::xml_node versionedElement(const pugi::xml_document& document,
                                 QString (*pathOfVersion)(const QString&), const char* anywhere) {
     const pugi::xml_node root = document.document_element();
     const QByteArray path = pathOfVersion(attribute(root, "version")).toUtf8();
-    if (const pugi::xml_node element = XMLElementUtility::firstNode(root, path.constData())) {
-        return element;
+    if (const pugi::xml_node found = XMLElementUtility::element(root, path.constData())) {
+        return found;
     }
     return XMLElementUtility::firstNode(root, anywhere);
 }

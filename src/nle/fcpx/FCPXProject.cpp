@@ -179,14 +179,12 @@ bool readFrameDuration(const QString& frameDuration, int32_t& numerator, int32_t
     return numerator > 0 && denominator > 0;
 }
 
-Result<FCPXProject> load(Document document, const pugi::xml_parse_result& parsed, QByteArray xml) {
-    if (!document) {
-        return formatError(QStringLiteral("%1 at offset %2")
-                               .arg(QString::fromUtf8(parsed.description()))
-                               .arg(qint64(parsed.offset)));
+Result<FCPXProject> load(Result<Document> parsed, QByteArray xml) {
+    if (!parsed) {
+        return formatError(parsed.status().describe());
     }
     FCPXProject project;
-    project.document = std::move(document);
+    project.document = std::move(parsed).value();
     project.fcpxXML = std::move(xml);
     const pugi::xml_node sequence = MQFCPXXMLParser::sequenceElement(*project.document);
     if (!sequence) {
@@ -233,9 +231,7 @@ Result<FCPXProject> findSubtitleTemplateFromFCPXXML(const QString& xml) {
 }
 
 Result<FCPXProject> findSubtitleTemplateFromFCPXXML(const QByteArray& utf8) {
-    pugi::xml_parse_result parsed;
-    Document document = parseDocument(utf8, &parsed);
-    return load(std::move(document), parsed, utf8);
+    return load(parseDocument(utf8), utf8);
 }
 
 Result<FCPXProject> loadFCPXFile(const QString& path) {

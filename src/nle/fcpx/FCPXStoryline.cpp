@@ -1,6 +1,5 @@
 #include "nle/fcpx/FCPXStoryline.h"
 
-#include "nle/XMLElementUtility.h"
 #include "nle/fcpx/FCPXModel.h"
 
 #include <array>
@@ -135,7 +134,13 @@ bool holdsSubtitleStoryline(const pugi::xml_node& storyline) {
 }
 
 bool holdsTemplateTitles(const pugi::xml_node& storyline) {
-    const size_t titles = XMLElementUtility::nodes(storyline, "clip/title").size();
+    size_t titles = 0;
+    for (pugi::xml_node clip : storyline.children("clip")) {
+        for (pugi::xml_node title = clip.child("title"); title;
+             title = title.next_sibling("title")) {
+            ++titles;
+        }
+    }
     return titles >= 6 && titles <= 9;
 }
 

@@ -177,7 +177,8 @@ private:
 // unique next to subtitles an export keeps.
 int64_t highestSubtitleNumber(const pugi::xml_node& document) {
     int64_t highest = 0;
-    for (const pugi::xpath_node& found : nodes(document, "//text-style-def/@id")) {
+    static const Query styleIds("//text-style-def/@id");
+    for (const pugi::xpath_node& found : styleIds.nodes(document)) {
         const QString id = QString::fromUtf8(found.attribute().value());
         if (id.startsWith(kIdPrefix)) {
             highest = std::max(

@@ -117,7 +117,7 @@ TEST(FCPXLoad, RefusesWhatIsNoProjectWithAReason) {
         const char* detail;
     } cases[] = {
         {"not XML", QStringLiteral("<fcpxml version=\"1.8\"><resources>"), Status::Code::Malformed,
-         kFCPXFormatErrorMessage, "at offset"},
+         kFCPXFormatErrorMessage, "byte "},
         {"no sequence", QStringLiteral("<fcpxml version=\"1.8\"><resources/></fcpxml>"),
          Status::Code::Malformed, kFCPXFormatErrorMessage, "no sequence"},
         {"no resource for the format",

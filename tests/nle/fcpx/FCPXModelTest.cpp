@@ -7,9 +7,10 @@
 namespace {
 
 XMLElementUtility::Document parse(const char* xml) {
-    XMLElementUtility::Document document = XMLElementUtility::parseDocument(QString::fromUtf8(xml));
+    Result<XMLElementUtility::Document> document =
+        XMLElementUtility::parseDocument(QString::fromUtf8(xml));
     EXPECT_TRUE(document) << xml;
-    return document;
+    return document.valueOr(std::make_shared<pugi::xml_document>());
 }
 
 } // namespace

@@ -2,10 +2,9 @@
 
 #include "model/MediaTime.h"
 #include "nle/XMLElementUtility.h"
+#include "platform/Status.h"
 
 #include <QString>
-
-#include <optional>
 
 // An FCP7 sequence document whose topmost video track carries the generator clips that the
 // subtitles are cloned from. The first generator clip there is the template; every generator
@@ -18,12 +17,17 @@ struct FCP7SubtitleTemplate {
     int32_t timebase = 0;
     float timebaseF = 0;
     MediaTime duration; // at timescale trunc(timebase)
-    QString editorText; // one "[start]text[end]\n" line per generator clip
+    QString editorText; // one "[start]text[end]\n" line per generator clip, at frameRate()
 
-    // Nothing when the text is not an FCP7 sequence with a positive timebase and at least one
-    // generator clip on its last video track. On success the shared frame rate becomes the
-    // sequence's timebase (the editor lines are written at that rate).
-    static std::optional<FCP7SubtitleTemplate> load(const QString& xml);
+    // The rate of the sequence, at which the editor text is written. Loading leaves the shared
+    // rate alone: whoever takes the editor text makes this the shared rate.
+    double frameRate() const { return double(timebaseF); }
+
+    // The sequence, or why it cannot serve: text that is not XML (Malformed), a timebase that is
+    // not a positive finite rate or a duration out of range (InvalidValue), no generator clip on
+    // the last video track (Unsupported). The message is the alert the user reads; the detail
+    // says what was wrong.
+    static Result<FCP7SubtitleTemplate> load(const QString& xml);
 
     QString xmlString() const;
 };
