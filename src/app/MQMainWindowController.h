@@ -9,6 +9,7 @@
 #include "model/MediaTime.h"
 #include "nle/XMLElementUtility.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Status.h"
 
 #include <QMainWindow>
 
@@ -249,7 +250,7 @@ private:
     // A save panel for one file type; the chosen path gets the extension when it lacks it, and
     // a failed write is shown as an error.
     void exportFile(const QString& title, const QString& suggestedName, const QString& extension,
-                    const std::function<bool(const QString& path, QString* error)>& write);
+                    const std::function<Status(const QString& path)>& write);
 
     SubtitleTextView* textView_ = nullptr;
     QWidget* findBar_ = nullptr;

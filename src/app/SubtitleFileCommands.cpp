@@ -174,9 +174,9 @@ void MQMainWindowController::dragRtfFile(const QString& path) {
 // ---------------------------------------------------------------------------------------------
 // Exports
 
-void MQMainWindowController::exportFile(
-    const QString& title, const QString& suggestedName, const QString& extension,
-    const std::function<bool(const QString& path, QString* error)>& write) {
+void MQMainWindowController::exportFile(const QString& title, const QString& suggestedName,
+                                        const QString& extension,
+                                        const std::function<Status(const QString& path)>& write) {
     FilePanel panel;
     panel.kind = FilePanel::Kind::Save;
     panel.title = title;
@@ -190,9 +190,8 @@ void MQMainWindowController::exportFile(
     if (!path.endsWith(dotted, Qt::CaseInsensitive)) {
         path += dotted;
     }
-    QString error;
-    if (!write(path, &error)) {
-        PromptService::error(error);
+    if (const Status status = write(path); !status) {
+        PromptService::error(status.message);
     }
 }
 
@@ -207,49 +206,47 @@ void MQMainWindowController::didPressExportSubtitleFileMenuItem(int tag) {
     }
     exportFile(QStringLiteral("Export %1 File").arg(format->name()),
                QStringLiteral("output.%1").arg(format->extension()), format->extension(),
-               [this, format](const QString& path, QString* error) {
+               [this, format](const QString& path) {
                    const std::lock_guard lock(subtitleTextModel().listMutex());
                    return writeTextFileAtomically(
                        path,
-                       FormatRegistry::exportText(*format, subtitleTextModel().getAllSubtitles()),
-                       error);
+                       FormatRegistry::exportText(*format, subtitleTextModel().getAllSubtitles()));
                });
 }
 
 void MQMainWindowController::saveSRTFile() {
     exportFile(QStringLiteral("Export SRT File"), QStringLiteral("output.srt"),
-               QStringLiteral("srt"), [this](const QString& path, QString* error) {
-                   return MQExporter(subtitleTextModel(), kMovieDuration).saveSrtFile(path, error);
+               QStringLiteral("srt"), [this](const QString& path) {
+                   return MQExporter(subtitleTextModel(), kMovieDuration).saveSrtFile(path);
                });
 }
 
 void MQMainWindowController::saveSTLFile() {
     exportFile(QStringLiteral("Export STL File"), QStringLiteral("output.stl"),
-               QStringLiteral("stl"), [this](const QString& path, QString* error) {
-                   return MQExporter(subtitleTextModel(), kMovieDuration).saveStlFile(path, error);
+               QStringLiteral("stl"), [this](const QString& path) {
+                   return MQExporter(subtitleTextModel(), kMovieDuration).saveStlFile(path);
                });
 }
 
 void MQMainWindowController::saveTextScriptFile() {
-    exportFile(
-        QStringLiteral("Export Adobe Encore File"), QStringLiteral("output.txt"),
-        QStringLiteral("txt"), [this](const QString& path, QString* error) {
-            return MQExporter(subtitleTextModel(), kMovieDuration).saveTextScriptFile(path, error);
-        });
+    exportFile(QStringLiteral("Export Adobe Encore File"), QStringLiteral("output.txt"),
+               QStringLiteral("txt"), [this](const QString& path) {
+                   return MQExporter(subtitleTextModel(), kMovieDuration).saveTextScriptFile(path);
+               });
 }
 
 void MQMainWindowController::exportAvidFile() {
     exportFile(QStringLiteral("Export Avid File"), QStringLiteral("AvidOutput.txt"),
-               QStringLiteral("txt"), [this](const QString& path, QString* error) {
+               QStringLiteral("txt"), [this](const QString& path) {
                    const std::lock_guard lock(subtitleTextModel().listMutex());
                    return AvidSubtitleFile(path).writeSubtitleToFile(
-                       subtitleTextModel().getAllSubtitles(), error);
+                       subtitleTextModel().getAllSubtitles());
                });
 }
 
 void MQMainWindowController::didPressExportPlainTextMenuItem() {
     exportFile(QStringLiteral("Export Plain Text File"), QStringLiteral("output.txt"),
-               QStringLiteral("txt"), [this](const QString& path, QString* error) {
-                   return writeTextFileAtomically(path, textView_->toPlainText(), error);
+               QStringLiteral("txt"), [this](const QString& path) {
+                   return writeTextFileAtomically(path, textView_->toPlainText());
                });
 }

@@ -40,6 +40,6 @@ QString AvidSubtitleFile::convertToAvidTimeFormat(const QString& timecode) {
     return out;
 }
 
-bool AvidSubtitleFile::writeSubtitleToFile(const SubtitleLineList& lines, QString* error) const {
-    return writeTextFileAtomically(path, convertSubtitleToAvidText(lines), error);
+Status AvidSubtitleFile::writeSubtitleToFile(const SubtitleLineList& lines) const {
+    return writeTextFileAtomically(path, convertSubtitleToAvidText(lines));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/SubtitleLine.h"
+#include "platform/Status.h"
 
 #include <QString>
 
@@ -16,8 +17,8 @@ public:
     static void finish(QString& out);
     // [HH:MM:SS.FF] → HH:MM:SS:FF
     static QString convertToAvidTimeFormat(const QString& timecode);
-    // Atomic UTF-8 write to `path`; false with the reason in `error` on failure.
-    bool writeSubtitleToFile(const SubtitleLineList& lines, QString* error = nullptr) const;
+    // Atomic UTF-8 write to `path`; the status says why it could not be written.
+    Status writeSubtitleToFile(const SubtitleLineList& lines) const;
 
     QString path;
 };

@@ -161,14 +161,14 @@ QString MQExporter::getTextScriptFileContent() const {
     return out;
 }
 
-bool MQExporter::saveSrtFile(const QString& path, QString* error) const {
-    return writeTextFileAtomically(path, getSRTFileContent(), error);
+Status MQExporter::saveSrtFile(const QString& path) const {
+    return writeTextFileAtomically(path, getSRTFileContent());
 }
 
-bool MQExporter::saveStlFile(const QString& path, QString* error) const {
-    return writeTextFileAtomically(path, getSTLFileContent(), error);
+Status MQExporter::saveStlFile(const QString& path) const {
+    return writeTextFileAtomically(path, getSTLFileContent());
 }
 
-bool MQExporter::saveTextScriptFile(const QString& path, QString* error) const {
-    return writeTextFileAtomically(path, getTextScriptFileContent(), error);
+Status MQExporter::saveTextScriptFile(const QString& path) const {
+    return writeTextFileAtomically(path, getTextScriptFileContent());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/SubtitleLine.h"
+#include "platform/Status.h"
 
 #include <QString>
 
@@ -44,10 +45,10 @@ public:
     QString getSTLFileContent() const;
     QString getTextScriptFileContent() const;
 
-    // Atomic UTF-8 writes; false with the reason in `error` when the file cannot be written.
-    bool saveSrtFile(const QString& path, QString* error = nullptr) const;
-    bool saveStlFile(const QString& path, QString* error = nullptr) const;
-    bool saveTextScriptFile(const QString& path, QString* error = nullptr) const;
+    // Atomic UTF-8 writes; the status says why a file could not be written.
+    Status saveSrtFile(const QString& path) const;
+    Status saveStlFile(const QString& path) const;
+    Status saveTextScriptFile(const QString& path) const;
 
     static const QString kApplicationName;
 

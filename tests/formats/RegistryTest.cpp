@@ -137,13 +137,13 @@ TEST(FormatRegistry, GenericExportSkipsUntimedLinesAndRestoresBreaks) {
 
 TEST(FormatRegistry, FailedWritesAreReportedAndLeaveTheTargetAlone) {
     QTemporaryDir dir;
-    QString error;
-    EXPECT_FALSE(writeTextFileAtomically(dir.filePath(QStringLiteral("missing/dir/out.vtt")),
-                                         u8("x"), &error));
-    EXPECT_FALSE(error.isEmpty());
+    const Status missing =
+        writeTextFileAtomically(dir.filePath(QStringLiteral("missing/dir/out.vtt")), u8("x"));
+    EXPECT_EQ(missing.code, Status::Code::WriteFailed);
+    EXPECT_FALSE(missing.message.isEmpty());
     const QString target = writeFile(dir, QStringLiteral("keep.vtt"), "old");
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const bool written = writeTextFileAtomically(target, u8("new"), &error);
+    const bool written = writeTextFileAtomically(target, u8("new")).ok();
     QFile::setPermissions(dir.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (written) {
@@ -152,5 +152,5 @@ TEST(FormatRegistry, FailedWritesAreReportedAndLeaveTheTargetAlone) {
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("old"));
-    EXPECT_TRUE(writeTextFileAtomically(dir.filePath(QStringLiteral("ok.vtt")), u8("é"), nullptr));
+    EXPECT_TRUE(writeTextFileAtomically(dir.filePath(QStringLiteral("ok.vtt")), u8("é")));
 }

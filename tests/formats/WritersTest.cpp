@@ -57,14 +57,15 @@ TEST(Avid, WritesTheEditorsTimedLines) {
 TEST(Writers, SaveReportsFailure) {
     QTemporaryDir dir;
     const MQExporter exporter(u8("[00:00:01.00]A[00:00:02.00]"), 0, 0, 0);
-    QString error;
-    EXPECT_FALSE(exporter.saveSrtFile(dir.filePath(QStringLiteral("no/such/dir/x.srt")), &error));
-    EXPECT_FALSE(error.isEmpty());
+    const Status failed = exporter.saveSrtFile(dir.filePath(QStringLiteral("no/such/dir/x.srt")));
+    EXPECT_EQ(failed.code, Status::Code::WriteFailed);
+    EXPECT_TRUE(failed.message.startsWith(QStringLiteral("Can not write ")))
+        << qPrintable(failed.describe());
     const QString path = dir.filePath(QStringLiteral("x.srt"));
-    ASSERT_TRUE(exporter.saveSrtFile(path, &error));
+    ASSERT_TRUE(exporter.saveSrtFile(path));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("0\n00:00:01,000 --> 00:00:02,000\nA\n"));
     AvidSubtitleFile avid(dir.filePath(QStringLiteral("no/such/dir/a.txt")));
-    EXPECT_FALSE(avid.writeSubtitleToFile({}, &error));
+    EXPECT_EQ(avid.writeSubtitleToFile({}).code, Status::Code::WriteFailed);
 }

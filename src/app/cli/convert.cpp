@@ -244,8 +244,8 @@ int runConvert(const QStringList& args) {
 
     const QString content = exportText(target, editorText);
     editorText.clear();
-    if (!writeTextFileAtomically(out, content, &error)) {
-        return cliFail(kName, error);
+    if (const Status status = writeTextFileAtomically(out, content); !status) {
+        return cliFail(kName, status);
     }
     return kExitOk;
 }
