@@ -787,11 +787,9 @@ bool MQMainWindowController::saveMarqueeDocToFile(const QString& path) {
     project.moviePath = movieFilePath_;
     project.subtitleText = textView_->toPlainText();
     const bool autosave = ProjectAutoSave::isAutoSaveName(path);
-    QString error;
-    if (!project.writeToUrl(path, &error)) {
+    if (const Status status = project.writeToUrl(path); !status) {
         if (!autosave) {
-            PromptService::error(QStringLiteral("The project could not be saved to \"%1\": %2")
-                                     .arg(QDir::toNativeSeparators(path), error));
+            PromptService::error(status.message);
         }
         return false;
     }
@@ -846,13 +844,11 @@ void MQMainWindowController::openMarqueeDoc() {
 }
 
 void MQMainWindowController::openMarqueeDocAtFile(const QString& path) {
-    QString error;
-    const std::optional<MQProjectFile> project = MQProjectFile::read(path, &error);
+    const Result<MQProjectFile> project = MQProjectFile::read(path);
     if (!project) {
         // The current work stays; an unreadable file is not replaced by an empty project that a
         // later save would write over it.
-        PromptService::error(QStringLiteral("The project \"%1\" cannot be opened: %2")
-                                 .arg(QDir::toNativeSeparators(path), error));
+        PromptService::error(project.status().message);
         return;
     }
     marqueeFilePath_ = path;

@@ -94,7 +94,7 @@ TEST(ConvertCommand, FailuresExitWithTwoAndWriteNothing) {
           QStringLiteral("fast")},
          "invalid frame rate"},
         {{fixturePath(QStringLiteral("roundtrip.srt"))}, "usage"},
-        {{dir.filePath(QStringLiteral("bad.mqp")), out}, "Can not read the project bad.mqp"},
+        {{dir.filePath(QStringLiteral("bad.mqp")), out}, "bad.mqp\" cannot be opened"},
         {{fixturePath(QStringLiteral("roundtrip.srt")), out, QStringLiteral("--movie"),
           QStringLiteral("m.mov")},
          "--movie is recorded only in a .mqp project"},
@@ -122,9 +122,8 @@ TEST(ConvertCommand, ProjectFilesCarryTheEditorText) {
     const CommandRun written = marquee({"convert", srt, project, "--fps", fps, "--movie", movie});
     ASSERT_EQ(written.exitCode, 0) << written.err.data();
 
-    QString error;
-    const std::optional<MQProjectFile> read = MQProjectFile::read(project, &error);
-    ASSERT_TRUE(read) << error.toStdString();
+    const Result<MQProjectFile> read = MQProjectFile::read(project);
+    ASSERT_TRUE(read) << qPrintable(read.status().message);
     EXPECT_EQ(read->subtitleText, contents(editorText));
     EXPECT_EQ(read->moviePath, movie);
     MQProjectFile defaults;

@@ -49,10 +49,9 @@ std::optional<QString> importEditorText(const QString& path, QString& error) {
         return text;
     }
     if (suffix == MQProjectFile::kExtension) {
-        QString reason;
-        std::optional<MQProjectFile> project = MQProjectFile::read(path, &reason);
+        Result<MQProjectFile> project = MQProjectFile::read(path);
         if (!project) {
-            error = QStringLiteral("Can not read the project %1: %2").arg(fileName, reason);
+            error = project.status().message;
             return std::nullopt;
         }
         return std::move(project->subtitleText);
@@ -165,9 +164,8 @@ bool writeProject(const QString& path, QString editorText, const QString& movieP
     MQProjectFile project;
     project.subtitleText = std::move(editorText);
     project.moviePath = moviePath;
-    QString reason;
-    if (!project.writeToUrl(path, &reason)) {
-        error = QStringLiteral("Can not write %1: %2").arg(path, reason);
+    if (const Status status = project.writeToUrl(path); !status) {
+        error = status.message;
         return false;
     }
     return true;
