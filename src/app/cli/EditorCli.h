@@ -1,10 +1,11 @@
 #pragma once
 
+#include "platform/Status.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
 
-#include <optional>
 #include <vector>
 
 // Argument and file handling shared by the editor-text subcommands (check, shift, tool).
@@ -22,17 +23,17 @@ Arguments parse(const QStringList& args, const QStringList& valueOptions, const 
 // Applies --fps (default 30); false with `error` set when the rate is not a positive number.
 bool applyFrameRate(const Arguments& arguments, QString& error);
 
-// Reads a UTF-8 editor text, normalised; nothing with `error` set when it cannot be read.
-std::optional<QString> readText(const QString& path, QString& error);
+// Reads a UTF-8 editor text, normalised, or says why it cannot be read.
+Result<QString> readText(const QString& path);
 
-// Writes atomically; false with `error` set on failure.
-bool writeText(const QString& path, const QString& text, QString& error);
+// Writes atomically; the status says why the file could not be written.
+Status writeText(const QString& path, const QString& text);
 // Writes several files, each atomically; every file is prepared before any is put in place, so
 // a target that cannot be written leaves all of them untouched.
 struct OutputFile {
     QString path;
     QString text;
 };
-bool writeTexts(const std::vector<OutputFile>& files, QString& error);
+Status writeTexts(const std::vector<OutputFile>& files);
 
 } // namespace EditorCli

@@ -22,17 +22,20 @@ int runCheck(const QStringList& args) {
     if (!EditorCli::applyFrameRate(arguments, error)) {
         return cliFail(name, error);
     }
-    const auto text = EditorCli::readText(arguments.positional[0], error);
+    const auto text = EditorCli::readText(arguments.positional[0]);
     if (!text) {
-        return cliFail(name, error);
+        return cliFail(name, text.status());
     }
     SubtitleTextModel model;
     model.setString(*text);
     const TimecodeOrderCheck check = checkTimecodeOrder(model.text());
-    if (arguments.options.contains(QStringLiteral("fix")) &&
-        !EditorCli::writeText(arguments.options.value(QStringLiteral("fix")),
-                              autoCorrectedText(model.generateSubtitleLines()), error)) {
-        return cliFail(name, error);
+    if (arguments.options.contains(QStringLiteral("fix"))) {
+        const Status status =
+            EditorCli::writeText(arguments.options.value(QStringLiteral("fix")),
+                                 autoCorrectedText(model.generateSubtitleLines()));
+        if (!status) {
+            return cliFail(name, status);
+        }
     }
     for (qsizetype i = 0; i < check.errorTimeCodes.size(); ++i) {
         const qsizetype position = check.errorTimeCodeRanges[i].location;

@@ -46,16 +46,15 @@ int runTool(const QStringList& args) {
     if (!EditorCli::applyFrameRate(arguments, error)) {
         return cliFail(name, error);
     }
-    const auto text = EditorCli::readText(arguments.positional[1], error);
+    const auto text = EditorCli::readText(arguments.positional[1]);
     if (!text) {
-        return cliFail(name, error);
+        return cliFail(name, text.status());
     }
     QString with;
     if (needsWith) {
-        const auto read =
-            EditorCli::readText(arguments.options.value(QStringLiteral("with")), error);
+        const auto read = EditorCli::readText(arguments.options.value(QStringLiteral("with")));
         if (!read) {
-            return cliFail(name, error);
+            return cliFail(name, read.status());
         }
         with = *read;
     }
@@ -82,8 +81,8 @@ int runTool(const QStringList& args) {
     if (arguments.options.contains(QStringLiteral("cut"))) {
         outputs.push_back({arguments.options.value(QStringLiteral("cut")), cut});
     }
-    if (!EditorCli::writeTexts(outputs, error)) {
-        return cliFail(name, error);
+    if (const Status status = EditorCli::writeTexts(outputs); !status) {
+        return cliFail(name, status);
     }
     return kExitOk;
 }
