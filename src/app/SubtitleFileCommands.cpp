@@ -29,17 +29,6 @@ QString fileName(const QString& path) {
     return QFileInfo(path).fileName();
 }
 
-// "WebVTT, SubViewer 1.0, SubViewer 2.0 or YouTube sbv"
-QString registeredFormatNames() {
-    QStringList names;
-    for (const SubtitleFormatPtr& format : FormatRegistry::allSubtitleFormats()) {
-        names << format->name();
-    }
-    const QString last = names.isEmpty() ? QString() : names.takeLast();
-    return names.isEmpty() ? last
-                           : names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
-}
-
 // Without a player the movie's length is unknown; a subtitle left open after the last timecode
 // then ends at 0.
 constexpr double kMovieDuration = 0;
@@ -83,15 +72,13 @@ void MQMainWindowController::didPressImportSubtitleFileMenuItem(int tag) {
 }
 
 void MQMainWindowController::openSubtitleFile(const QString& path) {
-    const FormatRegistry::OpenedFile opened = FormatRegistry::openSubtitleFile(path);
-    if (!opened.format) {
+    const Result<QString> opened = FormatRegistry::openSubtitleFile(path);
+    if (!opened) {
         // The editor keeps its text: a file dropped or chosen by mistake must not wipe the work.
-        PromptService::warning(
-            QStringLiteral("Can not read the subtitle file : %1.\nIt is not a %2 file.")
-                .arg(fileName(path), registeredFormatNames()));
+        PromptService::warning(opened.status().message);
         return;
     }
-    replaceTextInTextView(opened.editorText);
+    replaceTextInTextView(*opened);
 }
 
 void MQMainWindowController::loadSRTFile() {

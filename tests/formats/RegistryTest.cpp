@@ -5,6 +5,7 @@
 #include "formats/TextFileWriter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using formatstest::cueSummary;
@@ -22,7 +23,7 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
 
 QString detectedName(const QString& path) {
     Subtitle subtitle;
-    const SubtitleFormatPtr format = FormatRegistry::loadSubtitleFile(subtitle, path, false);
+    const SubtitleFormatPtr format = FormatRegistry::loadSubtitleFile(subtitle, path);
     return format ? format->name() : QStringLiteral("none");
 }
 
@@ -66,10 +67,9 @@ TEST(FormatRegistry, CrLfFileReadsLikeLfFile) {
     Subtitle lf;
     Subtitle crlf;
     FormatRegistry::loadSubtitleFile(
-        lf, writeFile(dir, QStringLiteral("lf.sbv"), "0:00:01.000,0:00:02.000\nA\nB\n"), false);
+        lf, writeFile(dir, QStringLiteral("lf.sbv"), "0:00:01.000,0:00:02.000\nA\nB\n"));
     FormatRegistry::loadSubtitleFile(
-        crlf, writeFile(dir, QStringLiteral("crlf.sbv"), "0:00:01.000,0:00:02.000\r\nA\r\nB\r\n"),
-        false);
+        crlf, writeFile(dir, QStringLiteral("crlf.sbv"), "0:00:01.000,0:00:02.000\r\nA\r\nB\r\n"));
     EXPECT_EQ(cueSummary(crlf), cueSummary(lf));
     EXPECT_EQ(cueSummary(lf), QStringList({u8("1000-2000 A⏎B")}));
 }
@@ -98,15 +98,27 @@ TEST(FormatRegistry, SubtitleLoadsThroughTheInstalledLoader) {
 TEST(FormatRegistry, OpenedFileBecomesEditorText) {
     testsupport::ScopedFrameRate rate(25);
     QTemporaryDir dir;
-    const auto opened = FormatRegistry::openSubtitleFile(
+    const Result<QString> opened = FormatRegistry::openSubtitleFile(
         writeFile(dir, QStringLiteral("x.vtt"),
                   "WEBVTT\n\n00:01.000 --> 00:02.000\nA\nB\n\n00:03.000 --> 00:04.000\nC\n"));
-    ASSERT_TRUE(opened.format);
-    EXPECT_EQ(opened.editorText, u8("[00:00:01.00]A⏎B[00:00:02.00]\n[00:00:03.00]C[00:00:04.00]"));
-    const auto none =
-        FormatRegistry::openSubtitleFile(writeFile(dir, QStringLiteral("y.vtt"), "nothing"));
-    EXPECT_FALSE(none.format);
-    EXPECT_TRUE(none.editorText.isEmpty());
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(*opened, u8("[00:00:01.00]A⏎B[00:00:02.00]\n[00:00:03.00]C[00:00:04.00]"));
+    const QString unclaimed = writeFile(dir, QStringLiteral("y.vtt"), "nothing");
+    const struct {
+        QString path;
+        Status::Code code;
+    } failures[] = {{unclaimed, Status::Code::Malformed},
+                    {dir.filePath(QStringLiteral("missing.vtt")), Status::Code::NotFound}};
+    for (const auto& failure : failures) {
+        const Result<QString> none = FormatRegistry::openSubtitleFile(failure.path);
+        ASSERT_FALSE(none);
+        EXPECT_EQ(none.status().code, failure.code);
+        EXPECT_EQ(none.status().detail, failure.path);
+        EXPECT_EQ(none.status().message,
+                  QStringLiteral("Can not read the subtitle file : %1.\nIt is not a WebVTT, "
+                                 "SubViewer 1.0, SubViewer 2.0 or YouTube sbv file.")
+                      .arg(QFileInfo(failure.path).fileName()));
+    }
 }
 
 TEST(FormatRegistry, GenericExportSkipsUntimedLinesAndRestoresBreaks) {

@@ -77,12 +77,12 @@ std::optional<QString> importEditorText(const QString& path, QString& error) {
         error = QStringLiteral("Can not read %1").arg(fileName);
         return std::nullopt;
     }
-    FormatRegistry::OpenedFile opened = FormatRegistry::openSubtitleFile(path);
-    if (!opened.format) {
+    Result<QString> opened = FormatRegistry::openSubtitleFile(path);
+    if (!opened) {
         error = QStringLiteral("No subtitle format recognises %1").arg(fileName);
         return std::nullopt;
     }
-    return opened.editorText;
+    return std::move(opened).value();
 }
 
 // The registered format written for a target name, if it is one.
