@@ -14,7 +14,6 @@
 #include "model/MQSetting.h"
 #include "model/MQStringUtility.h"
 #include "model/MQTimeUtility.h"
-#include "nle/FCP7SubtitleTemplate.h"
 #include "platform/DefaultsStore.h"
 #include "platform/PromptService.h"
 #include "platform/Workspace.h"
@@ -51,9 +50,6 @@ const QString kCannotLoadFromFCP = QStringLiteral(
     "Pro is launched.If you are using Final Cut Pro X, please export a XML file from Final Cut "
     "Pro X first, then, from Marquee menu, choose \"File\"-\"import FinalCutProX XML\" to get "
     "the sample text");
-const QString kNoSampleText = QStringLiteral(
-    "Cannot load Final Cut Pro\"Sample Text\"and its font settings. Please make a new video "
-    "track and place the \"Sample Text\" on the new track.");
 
 // The editor's font, kept between sessions.
 const QString kTypingAttributesKey = QStringLiteral("TypingAttr");
@@ -643,36 +639,33 @@ void MQMainWindowController::dropEvent(QDropEvent* event) {
 }
 
 void MQMainWindowController::dragXmlFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        PromptService::warning(kNoSampleText);
+    if (const Status status = project_.loadFCP7File(path); !status) {
+        PromptService::warning(status.message);
         return;
     }
-    findSubtitleTemplateFromFCP7XML(QString::fromUtf8(file.readAll()));
+    didLoadFCP7Document();
+    replaceTextInTextView(project_.subtitleText);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Exchange documents
 
 bool MQMainWindowController::findSubtitleTemplateFromFCP7XML(const QString& xml) {
-    std::optional<FCP7SubtitleTemplate> loaded = FCP7SubtitleTemplate::load(xml);
-    if (!loaded) {
-        PromptService::warning(kNoSampleText);
+    if (const Status status = project_.loadFCP7Document(xml); !status) {
+        PromptService::warning(status.message);
         return false;
     }
-    seqName_ = loaded->seqName;
-    mbIsDropFrame_ = loaded->isDropFrame;
-    miTimebase_ = loaded->timebase;
-    mfTimebase_ = loaded->timebaseF;
-    duration_ = loaded->duration;
-    templateElement_ = loaded->templateElement;
-    currentDocument_ = loaded->document;
+    didLoadFCP7Document();
+    replaceTextInTextView(project_.subtitleText);
+    return true;
+}
+
+void MQMainWindowController::didLoadFCP7Document() {
+    // The editor's codes count frames at the sequence's timebase.
+    MQTimeUtility::sharedInstance().setFPS(*project_.frameRate());
     syncFrameRateSelector();
-    replaceTextInTextView(loaded->editorText);
     textView_->setReadOnly(false);
     textView_->setFocus();
-    saved_ = false;
-    return true;
 }
 
 bool MQMainWindowController::checkContent() {
@@ -686,7 +679,7 @@ bool MQMainWindowController::checkContent() {
 }
 
 bool MQMainWindowController::checkXML() {
-    if (currentDocument_) {
+    if (project_.fcp7) {
         return true;
     }
     PromptService::warning(QStringLiteral("Please Load FCP Sample Text or Import XML File first."));
@@ -775,19 +768,9 @@ void MQMainWindowController::clean() {
 }
 
 bool MQMainWindowController::saveMarqueeDocToFile(const QString& path) {
-    MQProjectFile project;
-    project.needComposition = projectNeedComposition_;
-    project.onlyAssembleAudio = projectOnlyAssembleAudio_;
-    if (currentDocument_) {
-        project.fcp7XMLString = XMLElementUtility::serialize(*currentDocument_);
-        project.fcp7MovieMainTrackXMLString = fcp7MovieMainTrackXMLString_;
-        project.fcp7MovieSecondTrackXMLString = fcp7MovieSecondTrackXMLString_;
-    }
-    project.fcpxXMLString = fcpxXMLString_;
-    project.moviePath = movieFilePath_;
-    project.subtitleText = textView_->toPlainText();
+    project_.subtitleText = textView_->toPlainText();
     const bool autosave = ProjectAutoSave::isAutoSaveName(path);
-    if (const Status status = project.writeToUrl(path); !status) {
+    if (const Status status = project_.saveProject(path); !status) {
         if (!autosave) {
             PromptService::error(status.message);
         }
@@ -855,34 +838,26 @@ void MQMainWindowController::openMarqueeDocAtFile(const QString& path) {
     recent_.add(path);
     updateRecentProjectMenu();
 
-    if (!project->fcp7XMLString.isEmpty()) {
-        findSubtitleTemplateFromFCP7XML(project->fcp7XMLString);
-    }
-    fcp7MovieMainTrackXMLString_ = project->fcp7MovieMainTrackXMLString;
-    fcp7MovieSecondTrackXMLString_ = project->fcp7MovieSecondTrackXMLString;
-    fcpxXMLString_ = project->fcpxXMLString;
-    projectNeedComposition_ = project->needComposition;
-    projectOnlyAssembleAudio_ = project->onlyAssembleAudio;
-    replaceTextInTextView(project->subtitleText);
-
     closeMovie(); // the previous project's movie is not this one's
-    if (!project->moviePath.isEmpty()) {
-        QString movie = project->moviePath;
-        if (!QFileInfo::exists(movie)) {
-            movie = FolderUtility::getFilePathWithName(QFileInfo(movie).fileName(), path);
-        }
+    if (const Status fcp7 = project_.takeProjectFile(*project); !fcp7) {
+        PromptService::warning(fcp7.message);
+    } else if (!project->fcp7XMLString.isEmpty()) {
+        didLoadFCP7Document();
+    }
+    replaceTextInTextView(project_.subtitleText);
+
+    if (!project_.moviePath.isEmpty()) {
+        const QString movie = project_.locateMovie(path);
         if (QFileInfo::exists(movie)) {
-            const bool composition = projectNeedComposition_;
-            const bool audioOnly = projectOnlyAssembleAudio_;
+            const bool composition = project_.needComposition;
+            const bool audioOnly = project_.onlyAssembleAudio;
             openMovie(movie);
             saved_ = true; // the project as it stands in its file
-            projectNeedComposition_ = composition;
-            projectOnlyAssembleAudio_ = audioOnly;
+            project_.needComposition = composition;
+            project_.onlyAssembleAudio = audioOnly;
         } else {
             PromptService::warning(
-                QStringLiteral("The movie file %1 cannot be found.").arg(project->moviePath));
-            // Kept so that saving the project does not forget where the movie was.
-            movieFilePath_ = project->moviePath;
+                QStringLiteral("The movie file %1 cannot be found.").arg(project_.moviePath));
         }
     }
     setWindowTitle();

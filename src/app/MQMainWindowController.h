@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/MQProjectState.h"
 #include "app/RecentProjects.h"
 // moc does not parse the standard headers these reach.
 #ifndef Q_MOC_RUN
@@ -7,7 +8,6 @@
 #include "editor/views/MQAdjustTimeCodeWindowController.h"
 #endif
 #include "model/MediaTime.h"
-#include "nle/XMLElementUtility.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Status.h"
 
@@ -209,9 +209,11 @@ public:
 
     bool isSaved() const { return saved_; }
     QString marqueeFilePath() const { return marqueeFilePath_; }
-    QString moviePath() const { return movieFilePath_; }
-    bool hasFCP7Document() const { return currentDocument_ != nullptr; }
-    QString seqName() const { return seqName_; }
+    // The work as it was last loaded or saved; the editor holds the live text.
+    const MQProjectState& project() const { return project_; }
+    QString moviePath() const { return project_.moviePath; }
+    bool hasFCP7Document() const { return project_.fcp7.has_value(); }
+    QString seqName() const { return project_.fcp7 ? project_.fcp7->seqName : QString(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -244,6 +246,8 @@ private:
     // Stops the player and the extraction and forgets the movie.
     void closeMovie();
     void dragXmlFile(const QString& path);
+    // A new FCP7 document: the rate follows its timebase and the editor can be edited.
+    void didLoadFCP7Document();
     void openResource(const QString& name);
     void initImportAndExportMenuItem();
     void replaceTextWithScript(const QString& path);
@@ -286,19 +290,7 @@ private:
 
     // The loaded exchange documents and the movie; kept whole so that a project written back
     // loses nothing the window cannot show yet.
-    XMLElementUtility::Document currentDocument_;
-    XMLElementUtility::Document templateElement_;
-    QString seqName_;
-    bool mbIsDropFrame_ = false;
-    int miTimebase_ = 0;
-    float mfTimebase_ = 0;
-    MediaTime duration_;
-    QString fcpxXMLString_;
-    QString fcp7MovieMainTrackXMLString_;
-    QString fcp7MovieSecondTrackXMLString_;
-    QString movieFilePath_;
-    bool projectNeedComposition_ = false;
-    bool projectOnlyAssembleAudio_ = false;
+    MQProjectState project_;
 
     // Last, so that it goes first: the player and the extraction stop while the editor lives.
     std::unique_ptr<MQMediaPane> mediaPane_;

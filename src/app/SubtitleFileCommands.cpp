@@ -112,7 +112,7 @@ void MQMainWindowController::loadSRTFileFromURL(const QString& path) {
 
 void MQMainWindowController::checkImportedSRT() {
     // With a movie the lines go to the waveform, which draws them once it exists.
-    if (movieFilePath_.isEmpty()) {
+    if (project_.moviePath.isEmpty()) {
         PromptService::warning(
             QStringLiteral("No movie imported. It's OK to continue. You should choose an "
                            "appropriate frame from the Toolbar dropdown menu."));
