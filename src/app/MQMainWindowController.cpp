@@ -2,6 +2,7 @@
 
 #include "model/ApplicationInfo.h"
 
+#include "app/FileKinds.h"
 #include "app/FolderUtility.h"
 #include "app/MQPreferenceWindowController.h"
 #include "app/MQProjectFile.h"
@@ -73,8 +74,7 @@ QString applicationVersion() {
 
 // A placeholder command names the feature that will do the work, so it is never silent.
 void announceComingFeature(const QString& command, const QString& comingWith) {
-    PromptService::warning(QStringLiteral("\"%1\" is not available yet: it arrives with %2.")
-                               .arg(command, comingWith));
+    PromptService::warning(FileKinds::notAvailableYet(command, comingWith).message);
 }
 
 QWidget* commandButton(QWidget* parent, const QString& title, const QString& tooltip,
@@ -572,55 +572,21 @@ const QStringList& MQMainWindowController::movieTypes() {
     return types;
 }
 
-MQMainWindowController::DropRoute MQMainWindowController::routeForDroppedFile(const QString& path) {
-    const QString extension = QFileInfo(path).suffix().toLower();
-    if (movieTypes().contains(extension)) {
-        return DropRoute::Movie;
-    }
-    static const std::pair<const char*, DropRoute> routes[] = {
-        {"srt", DropRoute::SRT},        {"txt", DropRoute::Text},    {"doc", DropRoute::Doc},
-        {"docx", DropRoute::Doc},       {"rtf", DropRoute::Rtf},     {"xml", DropRoute::FCP7XML},
-        {"fcpxml", DropRoute::FCPXXML}, {"mqp", DropRoute::Project},
-    };
-    for (const auto& [type, route] : routes) {
-        if (extension == QLatin1String(type)) {
-            return route;
-        }
-    }
-    return DropRoute::SubtitleFile;
+bool MQMainWindowController::isMovieFile(const QString& path) {
+    return movieTypes().contains(QFileInfo(path).suffix().toLower());
 }
 
 void MQMainWindowController::didDragFileIntoView(const QString& path) {
-    switch (routeForDroppedFile(path)) {
-    case DropRoute::Movie:
+    if (isMovieFile(path)) {
         openMovie(path);
         return;
-    case DropRoute::SRT:
-        loadSRTFileFromURL(path);
-        return;
-    case DropRoute::Text:
-        dragTextFile(path);
-        return;
-    case DropRoute::Doc:
-        dragDocFile(path);
-        return;
-    case DropRoute::Rtf:
-        dragRtfFile(path);
-        return;
-    case DropRoute::FCP7XML:
-        dragXmlFile(path);
-        return;
-    case DropRoute::FCPXXML:
-        announceComingFeature(QStringLiteral("Import FCPXML File"),
-                              QStringLiteral("the FCPX exchange"));
-        return;
-    case DropRoute::Project:
+    }
+    const FileKinds::FileKind& kind = FileKinds::forImport(path);
+    if (kind.kind == FileKinds::Kind::Project) {
         openProjectAfterAsking(path);
         return;
-    case DropRoute::SubtitleFile:
-        openSubtitleFile(path);
-        return;
     }
+    importFile(kind, path);
 }
 
 void MQMainWindowController::dragEnterEvent(QDragEnterEvent* event) {
@@ -639,12 +605,7 @@ void MQMainWindowController::dropEvent(QDropEvent* event) {
 }
 
 void MQMainWindowController::dragXmlFile(const QString& path) {
-    if (const Status status = project_.loadFCP7File(path); !status) {
-        PromptService::warning(status.message);
-        return;
-    }
-    didLoadFCP7Document();
-    replaceTextInTextView(project_.subtitleText);
+    importFile(FileKinds::of(FileKinds::Kind::FCP7XML), path);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -720,20 +681,20 @@ void MQMainWindowController::loadTextFile() {
     if (!checkContent() || !checkXML()) {
         return;
     }
+    using FileKinds::Kind;
+    const std::initializer_list<Kind> scripts = {Kind::PlainText, Kind::Word, Kind::Rtf};
     FilePanel panel;
     panel.title = QStringLiteral("Import Text");
-    panel.extensions = {QStringLiteral("txt"), QStringLiteral("doc"), QStringLiteral("docx"),
-                        QStringLiteral("rtf"), QStringLiteral("title")};
-    const QString path = PromptService::chooseFile(panel);
-    const QString lower = path.toLower();
-    if (lower.endsWith(QLatin1String(".txt"))) {
-        dragTextFile(path);
-    } else if (lower.endsWith(QLatin1String(".doc")) || lower.endsWith(QLatin1String(".docx"))) {
-        dragDocFile(path);
-    } else if (lower.endsWith(QLatin1String(".rtf"))) {
-        dragRtfFile(path);
-    }
     // A ".title" file is offered by the panel but has no reader.
+    panel.extensions = FileKinds::extensionsOf(scripts) << QStringLiteral("title");
+    const QString path = PromptService::chooseFile(panel);
+    if (path.isEmpty()) {
+        return;
+    }
+    const FileKinds::FileKind& kind = FileKinds::forImport(path);
+    if (std::find(scripts.begin(), scripts.end(), kind.kind) != scripts.end()) {
+        importFile(kind, path);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -819,7 +780,7 @@ bool MQMainWindowController::saveAsMarqueeDoc() {
 void MQMainWindowController::openMarqueeDoc() {
     FilePanel panel;
     panel.title = QStringLiteral("Open");
-    panel.extensions = {MQProjectFile::kExtension};
+    panel.extensions = FileKinds::of(FileKinds::Kind::Project).extensions;
     const QString path = PromptService::chooseFile(panel);
     if (!path.isEmpty()) {
         openProjectAfterAsking(path);

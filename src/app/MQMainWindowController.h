@@ -17,6 +17,9 @@
 #include <memory>
 #include <optional>
 
+namespace FileKinds {
+struct FileKind;
+}
 class MQConsolidateTextWindowController;
 class MQMediaPane;
 class MQPreferenceWindowController;
@@ -114,10 +117,9 @@ public:
         return consolidateTextWindow_;
     }
 
-    // Dropped files, by lowercased extension; the first match wins.
-    enum class DropRoute { Movie, SRT, Text, Doc, Rtf, FCP7XML, FCPXXML, Project, SubtitleFile };
-    static DropRoute routeForDroppedFile(const QString& path);
+    // Dropped files: movies by the movie-type list, any other file as its kind of file.
     static const QStringList& movieTypes();
+    static bool isMovieFile(const QString& path);
     void didDragFileIntoView(const QString& path);
 
     // Project commands.
@@ -250,11 +252,12 @@ private:
     void didLoadFCP7Document();
     void openResource(const QString& name);
     void initImportAndExportMenuItem();
-    void replaceTextWithScript(const QString& path);
-    // A save panel for one file type; the chosen path gets the extension when it lacks it, and
-    // a failed write is shown as an error.
-    void exportFile(const QString& title, const QString& suggestedName, const QString& extension,
-                    const std::function<Status(const QString& path)>& write);
+    // The file read into the project as its kind reads it; the editor takes the text it gives.
+    // A file that cannot be read is shown as a warning and changes nothing.
+    void importFile(const FileKinds::FileKind& kind, const QString& path);
+    // A save panel for the kind's extension; the chosen path gets the extension when it lacks
+    // it, and a failed write is shown as an error.
+    void exportFile(const FileKinds::FileKind& kind);
 
     SubtitleTextView* textView_ = nullptr;
     QWidget* findBar_ = nullptr;
