@@ -1,6 +1,5 @@
 #include "app/FileKinds.h"
 
-#include "editor/SubtitleTextModel.h"
 #include "formats/AvidSubtitleFile.h"
 #include "formats/FormatRegistry.h"
 #include "formats/MQExporter.h"
@@ -77,59 +76,30 @@ Status importSubtitleFile(const QString& path, MQProjectState& state) {
     return Status::success();
 }
 
-// Calls `visit` with each line of the editor text parsed as the editor parses it, one at a time,
-// so that a long document is never held as a whole list of lines.
-void forEachEditorLine(const QString& editorText,
-                       const std::function<void(const SubtitleLine&)>& visit) {
-    const SubtitleTextModel parser;
-    QString text; // one buffer for every line
-    qsizetype start = 0;
-    for (;;) {
-        const qsizetype end = editorText.indexOf(u'\n', start);
-        text.truncate(0);
-        text += QStringView(editorText).mid(start, end < 0 ? -1 : end - start);
-        const SubtitleLinePtr line = parser.parseText(text);
-        visit(*line);
-        if (end < 0) {
-            break;
-        }
-        start = end + 1;
-    }
-}
-
-// A file whose content is made from the editor text alone.
-Export textExport(QString (*render)(const QString& editorText)) {
-    return [render](const QString& path, const MQProjectState& state) {
-        return writeTextFileAtomically(path, render(state.subtitleText));
-    };
-}
-
 // Without a movie the writers know no length: a subtitle left open after the last timecode ends
 // at 0.
-constexpr double kMovieDuration = 0;
-
-QString srtText(const QString& editorText) {
-    return MQExporter(editorText, kMovieDuration, 0, 0).getSRTFileContent();
+MQExporter exporter(const MQProjectState& state) {
+    return MQExporter(state.subtitleText, 0, 0, 0);
 }
 
-QString stlText(const QString& editorText) {
-    return MQExporter(editorText, kMovieDuration, 0, 0).getSTLFileContent();
+Status exportSRT(const QString& path, const MQProjectState& state) {
+    return exporter(state).saveSrtFile(path);
 }
 
-QString encoreText(const QString& editorText) {
-    return MQExporter(editorText, kMovieDuration, 0, 0).getTextScriptFileContent();
+Status exportSTL(const QString& path, const MQProjectState& state) {
+    return exporter(state).saveStlFile(path);
 }
 
-QString avidText(const QString& editorText) {
-    QString out = AvidSubtitleFile::head();
-    forEachEditorLine(editorText,
-                      [&](const SubtitleLine& line) { AvidSubtitleFile::appendLine(out, line); });
-    AvidSubtitleFile::finish(out);
-    return out;
+Status exportEncore(const QString& path, const MQProjectState& state) {
+    return exporter(state).saveTextScriptFile(path);
 }
 
-QString plainText(const QString& editorText) {
-    return editorText;
+Status exportAvid(const QString& path, const MQProjectState& state) {
+    return AvidSubtitleFile(path).writeSubtitleToFile(state.subtitleText);
+}
+
+Status exportPlainText(const QString& path, const MQProjectState& state) {
+    return writeTextFileAtomically(path, state.subtitleText);
 }
 
 // A format of the registry: read by detection like any subtitle file, written by the generic
@@ -143,10 +113,8 @@ FileKind registeredFormat(int index, QStringList targets) {
             std::move(targets),
             importSubtitleFile,
             [format](const QString& path, const MQProjectState& state) {
-                GenericExport out(*format);
-                forEachEditorLine(state.subtitleText,
-                                  [&](const SubtitleLine& line) { out.add(line); });
-                return writeTextFileAtomically(path, out.finish());
+                return writeTextFileAtomically(
+                    path, FormatRegistry::exportText(*format, state.subtitleText));
             }};
 }
 
@@ -178,13 +146,13 @@ std::vector<FileKind> makeTable() {
          {QStringLiteral("srt")},
          {QStringLiteral("srt")},
          importSRT,
-         textExport(srtText)},
+         exportSRT},
         {Kind::PlainText,
          QStringLiteral("Plain Text"),
          {QStringLiteral("txt")},
          {QStringLiteral("txt"), QStringLiteral("text")},
          importPlainText,
-         textExport(plainText)},
+         exportPlainText},
         {Kind::Word,
          QStringLiteral("Word"),
          {QStringLiteral("doc"), QStringLiteral("docx")},
@@ -211,19 +179,19 @@ std::vector<FileKind> makeTable() {
          {QStringLiteral("stl")},
          {QStringLiteral("stl")},
          {},
-         textExport(stlText)},
+         exportSTL},
         {Kind::Encore,
          QStringLiteral("Adobe Encore"),
          {QStringLiteral("txt")},
          {QStringLiteral("encore")},
          {},
-         textExport(encoreText)},
+         exportEncore},
         {Kind::Avid,
          QStringLiteral("Avid"),
          {QStringLiteral("txt")},
          {QStringLiteral("avid")},
          {},
-         textExport(avidText),
+         exportAvid,
          QStringLiteral("AvidOutput")},
         {Kind::SubtitleFile, QStringLiteral("Subtitle"), {}, {}, importSubtitleFile, {}},
     };

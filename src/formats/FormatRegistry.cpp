@@ -1,5 +1,6 @@
 #include "formats/FormatRegistry.h"
 
+#include "formats/MQExporter.h"
 #include "formats/RegisteredFormats.h"
 #include "formats/TextFileReader.h"
 #include "model/MQTimeUtility.h"
@@ -91,21 +92,10 @@ Result<QString> openSubtitleFile(const QString& path) {
     return subtitle.getTextViewDisplayString();
 }
 
-QString exportText(const CueSubtitleFormat& format, const SubtitleLineList& editorLines) {
+QString exportText(const CueSubtitleFormat& format, const QString& editorText) {
     GenericExport out(format);
-    for (const SubtitleLinePtr& line : editorLines) {
-        out.add(*line);
-    }
+    MQExporter::forEachEditorLine(editorText, [&](const SubtitleLine& line) { out.add(line); });
     return out.finish();
-}
-
-std::shared_ptr<CueSubtitleFormat> formatNamed(const QString& name) {
-    for (const SubtitleFormatPtr& format : allSubtitleFormats()) {
-        if (format->name() == name) {
-            return std::dynamic_pointer_cast<CueSubtitleFormat>(format);
-        }
-    }
-    return nullptr;
 }
 
 } // namespace FormatRegistry

@@ -27,9 +27,8 @@ SubtitleFormatPtr loadSubtitleLines(Subtitle& subtitle, const QStringList& lines
 // A subtitle file rendered as editor text, or the message that no registered format reads it.
 Result<QString> openSubtitleFile(const QString& path);
 
-// The generic export of the editor's lines by `format`, with its name as title (GenericExport).
-QString exportText(const CueSubtitleFormat& format, const SubtitleLineList& editorLines);
-// The registered format of that name (as `name()` gives it), or nullptr.
-std::shared_ptr<CueSubtitleFormat> formatNamed(const QString& name);
+// The generic export of the editor text's lines by `format`, with its name as title
+// (GenericExport); the lines are parsed one at a time.
+QString exportText(const CueSubtitleFormat& format, const QString& editorText);
 
 } // namespace FormatRegistry

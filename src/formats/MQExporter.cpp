@@ -99,6 +99,24 @@ std::vector<ExtractedSubtitle> MQExporter::generateSubtitleLines() const {
     return generateSubtitleLines(editorText_, movieDuration_, fcpxNumerator_, fcpxDenominator_);
 }
 
+void MQExporter::forEachEditorLine(const QString& editorText,
+                                   const std::function<void(const SubtitleLine&)>& visit) {
+    const SubtitleTextModel parser;
+    QString text; // one buffer for every line
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype end = editorText.indexOf(u'\n', start);
+        text.truncate(0);
+        text += QStringView(editorText).mid(start, end < 0 ? -1 : end - start);
+        const SubtitleLinePtr line = parser.parseText(text);
+        visit(*line);
+        if (end < 0) {
+            break;
+        }
+        start = end + 1;
+    }
+}
+
 QString MQExporter::srtTimeStringFromTimeInterval(double seconds) {
     const ITTime time(seconds);
     return QString::asprintf("%.2d:%.2d:%.2d,%.3d", time.getHours(), time.getMinutes(),

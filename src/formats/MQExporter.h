@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class SubtitleTextModel;
@@ -36,6 +37,10 @@ public:
                                                                 int32_t fcpxNumerator,
                                                                 int32_t fcpxDenominator);
     std::vector<ExtractedSubtitle> generateSubtitleLines() const;
+    // Calls `visit` with each line of the editor text parsed as the editor parses it, one at a
+    // time, so that a long document is never held as a whole list of lines.
+    static void forEachEditorLine(const QString& editorText,
+                                  const std::function<void(const SubtitleLine&)>& visit);
 
     static QString srtTimeStringFromTimeInterval(double seconds);
     static QString stlTimeStringFromTimeInterval(double seconds);

@@ -123,28 +123,16 @@ TEST(FormatRegistry, OpenedFileBecomesEditorText) {
 
 TEST(FormatRegistry, GenericExportSkipsUntimedLinesAndRestoresBreaks) {
     testsupport::ScopedFrameRate rate(25);
-    SubtitleLineList lines;
-    const auto add = [&](double start, double end, const char* text) {
-        auto line = SubtitleLine::create();
-        if (start >= 0) {
-            line->setStartTime(start);
-        }
-        if (end >= 0) {
-            line->setEndTime(end);
-        }
-        line->setText(u8(text));
-        lines.push_back(line);
-    };
-    add(1, 2, "A⏎B");
-    add(-1, -1, "");
-    add(3, -1, "still to be timed");
-    add(-1, 4, "no start");
-    add(5, 6, "C");
-    const auto vtt = FormatRegistry::formatNamed(QStringLiteral("WebVTT"));
-    EXPECT_EQ(FormatRegistry::exportText(*vtt, lines),
+    const QString editorText = u8("[00:00:01.00]A⏎B[00:00:02.00]\n"
+                                  "\n"
+                                  "[00:00:03.00]still to be timed\n"
+                                  "no start[00:00:04.00]\n"
+                                  "[00:00:05.00]C[00:00:06.00]");
+    const auto vtt =
+        std::dynamic_pointer_cast<CueSubtitleFormat>(FormatRegistry::allSubtitleFormats()[0]);
+    ASSERT_TRUE(vtt);
+    EXPECT_EQ(FormatRegistry::exportText(*vtt, editorText),
               u8("WEBVTT\n\n00:01.000 --> 00:02.000\nA\nB\n\n00:05.000 --> 00:06.000\nC"));
-    // The editor's own lines keep their marker.
-    EXPECT_EQ(lines[0]->text(), u8("A⏎B"));
 }
 
 TEST(FormatRegistry, FailedWritesAreReportedAndLeaveTheTargetAlone) {

@@ -46,9 +46,8 @@ TEST(StlAndEncore, FilesAreByteExact) {
 
 TEST(Avid, WritesTheEditorsTimedLines) {
     ScopedFrameRate rate(25);
-    SubtitleTextModel editor;
-    editor.setString(u8("[00:00:01.12]Hi[00:00:02.00]\n\nuntimed\n[00:00:03.00]open"));
-    EXPECT_EQ(AvidSubtitleFile::convertSubtitleToAvidText(editor.getAllSubtitles()),
+    EXPECT_EQ(AvidSubtitleFile::convertSubtitleToAvidText(
+                  u8("[00:00:01.12]Hi[00:00:02.00]\n\nuntimed\n[00:00:03.00]open")),
               u8("@ This file written with the Avid Caption plugin, version 1\n\n"
                  "<begin subtitles>\n\n00:00:01:12 00:00:02:00\nHi\n\n\n\n<end subtitles>"));
     EXPECT_EQ(AvidSubtitleFile::convertToAvidTimeFormat(u8("[01:02:03.04]")), u8("01:02:03:04"));
