@@ -78,27 +78,27 @@ Status importSubtitleFile(const QString& path, MQProjectState& state) {
 
 // Without a movie the writers know no length: a subtitle left open after the last timecode ends
 // at 0.
-MQExporter exporter(const MQProjectState& state) {
-    return MQExporter(state.subtitleText, 0, 0, 0);
+MQExporter exporter(MQProjectState& state) {
+    return MQExporter(std::move(state.subtitleText), 0, 0, 0);
 }
 
-Status exportSRT(const QString& path, const MQProjectState& state) {
+Status exportSRT(const QString& path, MQProjectState state) {
     return exporter(state).saveSrtFile(path);
 }
 
-Status exportSTL(const QString& path, const MQProjectState& state) {
+Status exportSTL(const QString& path, MQProjectState state) {
     return exporter(state).saveStlFile(path);
 }
 
-Status exportEncore(const QString& path, const MQProjectState& state) {
+Status exportEncore(const QString& path, MQProjectState state) {
     return exporter(state).saveTextScriptFile(path);
 }
 
-Status exportAvid(const QString& path, const MQProjectState& state) {
-    return AvidSubtitleFile(path).writeSubtitleToFile(state.subtitleText);
+Status exportAvid(const QString& path, MQProjectState state) {
+    return AvidSubtitleFile(path).writeSubtitleToFile(std::move(state.subtitleText));
 }
 
-Status exportPlainText(const QString& path, const MQProjectState& state) {
+Status exportPlainText(const QString& path, MQProjectState state) {
     return writeTextFileAtomically(path, state.subtitleText);
 }
 
@@ -112,9 +112,10 @@ FileKind registeredFormat(int index, QStringList targets) {
             {format->extension()},
             std::move(targets),
             importSubtitleFile,
-            [format](const QString& path, const MQProjectState& state) {
-                return writeTextFileAtomically(
-                    path, FormatRegistry::exportText(*format, state.subtitleText));
+            [format](const QString& path, MQProjectState state) {
+                const QString content = FormatRegistry::exportText(*format, state.subtitleText);
+                state.subtitleText.clear();
+                return writeTextFileAtomically(path, content);
             }};
 }
 
@@ -173,7 +174,7 @@ std::vector<FileKind> makeTable() {
          {MQProjectFile::kExtension},
          {MQProjectFile::kExtension},
          [](const QString& path, MQProjectState& state) { return state.loadProject(path); },
-         [](const QString& path, const MQProjectState& state) { return state.saveProject(path); }},
+         [](const QString& path, MQProjectState state) { return state.saveProject(path); }},
         {Kind::STL,
          QStringLiteral("STL"),
          {QStringLiteral("stl")},

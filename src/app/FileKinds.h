@@ -36,7 +36,9 @@ enum class Kind {
 // status carries the message for the user.
 using Import = std::function<Status(const QString& path, MQProjectState& state)>;
 // Writes a file from the state; the codes of its editor text count frames at the shared rate.
-using Export = std::function<Status(const QString& path, const MQProjectState& state)>;
+// The state is taken by value so that a caller done with it (the command line) can hand it
+// over: a long editor text is then not held while the file is written.
+using Export = std::function<Status(const QString& path, MQProjectState state)>;
 
 struct FileKind {
     Kind kind;

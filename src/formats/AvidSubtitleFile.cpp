@@ -29,6 +29,8 @@ QString AvidSubtitleFile::convertToAvidTimeFormat(const QString& timecode) {
     return out;
 }
 
-Status AvidSubtitleFile::writeSubtitleToFile(const QString& editorText) const {
-    return writeTextFileAtomically(path, convertSubtitleToAvidText(editorText));
+Status AvidSubtitleFile::writeSubtitleToFile(QString editorText) const {
+    const QString text = convertSubtitleToAvidText(editorText);
+    editorText = QString();
+    return writeTextFileAtomically(path, text);
 }

@@ -14,8 +14,9 @@ public:
     static QString convertSubtitleToAvidText(const QString& editorText);
     // [HH:MM:SS.FF] → HH:MM:SS:FF
     static QString convertToAvidTimeFormat(const QString& timecode);
-    // Atomic UTF-8 write to `path`; the status says why it could not be written.
-    Status writeSubtitleToFile(const QString& editorText) const;
+    // Atomic UTF-8 write to `path`; the status says why it could not be written. A text handed
+    // over is let go before the file is written.
+    Status writeSubtitleToFile(QString editorText) const;
 
     QString path;
 };

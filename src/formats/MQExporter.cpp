@@ -34,10 +34,10 @@ QString withLineFeeds(const QString& text) {
 
 } // namespace
 
-MQExporter::MQExporter(const QString& editorText, double movieDuration, int32_t fcpxNumerator,
+MQExporter::MQExporter(QString editorText, double movieDuration, int32_t fcpxNumerator,
                        int32_t fcpxDenominator)
-    : editorText_(editorText), movieDuration_(movieDuration), fcpxNumerator_(fcpxNumerator),
-      fcpxDenominator_(fcpxDenominator) {}
+    : editorText_(std::move(editorText)), movieDuration_(movieDuration),
+      fcpxNumerator_(fcpxNumerator), fcpxDenominator_(fcpxDenominator) {}
 
 MQExporter::MQExporter(const SubtitleTextModel& editor, double movieDuration)
     : MQExporter(editor.text(), movieDuration, editor.fcpxFrameDurationNumerator(),
@@ -179,14 +179,20 @@ QString MQExporter::getTextScriptFileContent() const {
     return out;
 }
 
-Status MQExporter::saveSrtFile(const QString& path) const {
-    return writeTextFileAtomically(path, getSRTFileContent());
+Status MQExporter::save(const QString& path, QString (MQExporter::*content)() const) {
+    const QString text = (this->*content)();
+    editorText_ = QString();
+    return writeTextFileAtomically(path, text);
 }
 
-Status MQExporter::saveStlFile(const QString& path) const {
-    return writeTextFileAtomically(path, getSTLFileContent());
+Status MQExporter::saveSrtFile(const QString& path) && {
+    return save(path, &MQExporter::getSRTFileContent);
 }
 
-Status MQExporter::saveTextScriptFile(const QString& path) const {
-    return writeTextFileAtomically(path, getTextScriptFileContent());
+Status MQExporter::saveStlFile(const QString& path) && {
+    return save(path, &MQExporter::getSTLFileContent);
+}
+
+Status MQExporter::saveTextScriptFile(const QString& path) && {
+    return save(path, &MQExporter::getTextScriptFileContent);
 }

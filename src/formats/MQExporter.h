@@ -28,7 +28,7 @@ class MQExporter {
 public:
     // `movieDuration` in seconds ends a subtitle left open after the last timecode (0 without a
     // movie); the FCPX frame duration N/D gives the numerators.
-    MQExporter(const QString& editorText, double movieDuration, int32_t fcpxNumerator,
+    MQExporter(QString editorText, double movieDuration, int32_t fcpxNumerator,
                int32_t fcpxDenominator);
     MQExporter(const SubtitleTextModel& editor, double movieDuration);
 
@@ -50,14 +50,18 @@ public:
     QString getSTLFileContent() const;
     QString getTextScriptFileContent() const;
 
-    // Atomic UTF-8 writes; the status says why a file could not be written.
-    Status saveSrtFile(const QString& path) const;
-    Status saveStlFile(const QString& path) const;
-    Status saveTextScriptFile(const QString& path) const;
+    // Atomic UTF-8 writes; the status says why a file could not be written. Saving uses the
+    // exporter up: its editor text is let go before the file is written, so that a long text
+    // handed over to it is not held twice.
+    Status saveSrtFile(const QString& path) &&;
+    Status saveStlFile(const QString& path) &&;
+    Status saveTextScriptFile(const QString& path) &&;
 
     static const QString kApplicationName;
 
 private:
+    Status save(const QString& path, QString (MQExporter::*content)() const);
+
     QString editorText_;
     double movieDuration_;
     int32_t fcpxNumerator_;

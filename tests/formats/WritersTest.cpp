@@ -55,13 +55,14 @@ TEST(Avid, WritesTheEditorsTimedLines) {
 
 TEST(Writers, SaveReportsFailure) {
     QTemporaryDir dir;
-    const MQExporter exporter(u8("[00:00:01.00]A[00:00:02.00]"), 0, 0, 0);
-    const Status failed = exporter.saveSrtFile(dir.filePath(QStringLiteral("no/such/dir/x.srt")));
+    const QString editorText = u8("[00:00:01.00]A[00:00:02.00]");
+    const Status failed = MQExporter(editorText, 0, 0, 0)
+                              .saveSrtFile(dir.filePath(QStringLiteral("no/such/dir/x.srt")));
     EXPECT_EQ(failed.code, Status::Code::WriteFailed);
     EXPECT_TRUE(failed.message.startsWith(QStringLiteral("Can not write ")))
         << qPrintable(failed.describe());
     const QString path = dir.filePath(QStringLiteral("x.srt"));
-    ASSERT_TRUE(exporter.saveSrtFile(path));
+    ASSERT_TRUE(MQExporter(editorText, 0, 0, 0).saveSrtFile(path));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("0\n00:00:01,000 --> 00:00:02,000\nA\n"));

@@ -89,7 +89,7 @@ int runConvert(const QStringList& args) {
     if (!moviePath.isEmpty()) {
         state.moviePath = moviePath;
     }
-    if (const Status status = written->write(out, state); !status) {
+    if (const Status status = written->write(out, std::move(state)); !status) {
         return cliFail(kName, headline(status));
     }
     return kExitOk;
