@@ -41,30 +41,29 @@ Status importSRT(const QString& path, MQProjectState& state) {
     return Status::success();
 }
 
-Status importPlainText(const QString& path, MQProjectState& state) {
-    QString text = TextFileReader::getContentFromURL(path);
+// The text a reader gave becomes the editor text; a reader that gave none (a null string) could
+// not read the file, and the status carries `cannotRead`.
+Status takeText(MQProjectState& state, QString text, const QString& path,
+                const QString& cannotRead) {
     if (text.isNull()) {
-        return Status::failure(
-            unreadable(path),
-            QStringLiteral("Can not read the text file : %1.").arg(fileName(path)), path);
+        return Status::failure(unreadable(path), cannotRead, path);
     }
     state.subtitleText = std::move(text);
     return Status::success();
 }
 
+Status importPlainText(const QString& path, MQProjectState& state) {
+    return takeText(state, TextFileReader::getContentFromURL(path), path,
+                    QStringLiteral("Can not read the text file : %1.").arg(fileName(path)));
+}
+
+// Replacing the editor with nothing would lose the work for a damaged document.
 Status importScript(const QString& path, MQProjectState& state) {
-    QString text = ScriptReaders::readScriptFile(path);
-    if (text.isNull()) {
-        // Replacing the editor with nothing would lose the work for a damaged document.
-        return Status::failure(
-            unreadable(path),
-            QStringLiteral("Can not read the document : %1.\nPlease open it in your word "
-                           "processor, save it again as a Word or RTF document and try again.")
-                .arg(fileName(path)),
-            path);
-    }
-    state.subtitleText = std::move(text);
-    return Status::success();
+    return takeText(state, ScriptReaders::readScriptFile(path), path,
+                    QStringLiteral("Can not read the document : %1.\nPlease open it in your word "
+                                   "processor, save it again as a Word or RTF document and try "
+                                   "again.")
+                        .arg(fileName(path)));
 }
 
 Status importSubtitleFile(const QString& path, MQProjectState& state) {
