@@ -26,7 +26,7 @@ Status::Code unreadable(const QString& path) {
     return QFileInfo::exists(path) ? Status::Code::ReadFailed : Status::Code::NotFound;
 }
 
-Status importSRT(const QString& path, MQProjectState& state) {
+Status readSRT(const QString& path, MQProjectState& state) {
     const SRTFile file(path);
     if (file.text.isEmpty()) {
         return Status::failure(unreadable(path), SRTFile::cannotReadMessage(fileName(path)), path);
@@ -52,13 +52,13 @@ Status takeText(MQProjectState& state, QString text, const QString& path,
     return Status::success();
 }
 
-Status importPlainText(const QString& path, MQProjectState& state) {
+Status readText(const QString& path, MQProjectState& state) {
     return takeText(state, TextFileReader::getContentFromURL(path), path,
                     QStringLiteral("Can not read the text file : %1.").arg(fileName(path)));
 }
 
 // Replacing the editor with nothing would lose the work for a damaged document.
-Status importScript(const QString& path, MQProjectState& state) {
+Status readScript(const QString& path, MQProjectState& state) {
     return takeText(state, ScriptReaders::readScriptFile(path), path,
                     QStringLiteral("Can not read the document : %1.\nPlease open it in your word "
                                    "processor, save it again as a Word or RTF document and try "
@@ -66,7 +66,7 @@ Status importScript(const QString& path, MQProjectState& state) {
                         .arg(fileName(path)));
 }
 
-Status importSubtitleFile(const QString& path, MQProjectState& state) {
+Status readSubtitleFile(const QString& path, MQProjectState& state) {
     Result<QString> opened = FormatRegistry::openSubtitleFile(path);
     if (!opened) {
         return opened.status();
@@ -81,23 +81,23 @@ MQExporter exporter(MQProjectState& state) {
     return MQExporter(std::move(state.subtitleText), 0, 0, 0);
 }
 
-Status exportSRT(const QString& path, MQProjectState state) {
+Status writeSRT(const QString& path, MQProjectState state) {
     return exporter(state).saveSrtFile(path);
 }
 
-Status exportSTL(const QString& path, MQProjectState state) {
+Status writeSTL(const QString& path, MQProjectState state) {
     return exporter(state).saveStlFile(path);
 }
 
-Status exportEncore(const QString& path, MQProjectState state) {
+Status writeEncore(const QString& path, MQProjectState state) {
     return exporter(state).saveTextScriptFile(path);
 }
 
-Status exportAvid(const QString& path, MQProjectState state) {
+Status writeAvid(const QString& path, MQProjectState state) {
     return AvidSubtitleFile(path).writeSubtitleToFile(std::move(state.subtitleText));
 }
 
-Status exportPlainText(const QString& path, MQProjectState state) {
+Status writeText(const QString& path, MQProjectState state) {
     return writeTextFileAtomically(path, state.subtitleText);
 }
 
@@ -110,7 +110,7 @@ FileKind registeredFormat(int index, QStringList targets) {
             format->name(),
             {format->extension()},
             std::move(targets),
-            importSubtitleFile,
+            readSubtitleFile,
             [format](const QString& path, MQProjectState state) {
                 const QString content = FormatRegistry::exportText(*format, state.subtitleText);
                 state.subtitleText.clear();
@@ -121,81 +121,49 @@ FileKind registeredFormat(int index, QStringList targets) {
 // A kind whose reader is still to come: importing one says which feature brings it.
 FileKind comingKind(Kind kind, const QString& name, QStringList extensions,
                     const QString& comingWith) {
-    const QString command = QStringLiteral("Import %1 File").arg(name);
-    return {kind,
-            name,
-            std::move(extensions),
-            {},
-            [command, comingWith](const QString&, MQProjectState&) {
-                return notAvailableYet(command, comingWith);
-            },
-            {},
-            {},
-            comingWith};
+    FileKind row{kind, name, std::move(extensions)};
+    row.import = [command = QStringLiteral("Import %1 File").arg(name),
+                  comingWith](const QString&, MQProjectState&) {
+        return notAvailableYet(command, comingWith);
+    };
+    row.comingWith = comingWith;
+    return row;
+}
+
+Status readFCP7(const QString& path, MQProjectState& state) {
+    return state.loadFCP7File(path);
+}
+
+Status readProject(const QString& path, MQProjectState& state) {
+    return state.loadProject(path);
+}
+
+Status writeProject(const QString& path, MQProjectState state) {
+    return state.saveProject(path);
 }
 
 std::vector<FileKind> makeTable() {
+    using namespace Qt::Literals::StringLiterals;
+    const QString project = MQProjectFile::kExtension;
     // Order matters where extensions repeat: a file is read as the first kind that reads it.
-    std::vector<FileKind> kinds = {
-        registeredFormat(0, {QStringLiteral("vtt"), QStringLiteral("webvtt")}),
-        registeredFormat(1, {QStringLiteral("subviewer1")}),
-        registeredFormat(2, {QStringLiteral("sub"), QStringLiteral("subviewer2")}),
-        registeredFormat(3, {QStringLiteral("sbv")}),
-        {Kind::SRT,
-         QStringLiteral("SRT"),
-         {QStringLiteral("srt")},
-         {QStringLiteral("srt")},
-         importSRT,
-         exportSRT},
-        {Kind::PlainText,
-         QStringLiteral("Plain Text"),
-         {QStringLiteral("txt")},
-         {QStringLiteral("txt"), QStringLiteral("text")},
-         importPlainText,
-         exportPlainText},
-        {Kind::Word,
-         QStringLiteral("Word"),
-         {QStringLiteral("doc"), QStringLiteral("docx")},
-         {},
-         importScript,
-         {}},
-        {Kind::Rtf, QStringLiteral("RTF"), {QStringLiteral("rtf")}, {}, importScript, {}},
-        {Kind::FCP7XML,
-         QStringLiteral("FCP7 XML"),
-         {QStringLiteral("xml")},
-         {},
-         [](const QString& path, MQProjectState& state) { return state.loadFCP7File(path); },
-         {}},
-        comingKind(Kind::FCPXXML, QStringLiteral("FCPXML"), {QStringLiteral("fcpxml")},
-                   QStringLiteral("the FCPX exchange")),
-        {Kind::Project,
-         QStringLiteral("Marquee project"),
-         {MQProjectFile::kExtension},
-         {MQProjectFile::kExtension},
-         [](const QString& path, MQProjectState& state) { return state.loadProject(path); },
-         [](const QString& path, MQProjectState state) { return state.saveProject(path); }},
-        {Kind::STL,
-         QStringLiteral("STL"),
-         {QStringLiteral("stl")},
-         {QStringLiteral("stl")},
-         {},
-         exportSTL},
-        {Kind::Encore,
-         QStringLiteral("Adobe Encore"),
-         {QStringLiteral("txt")},
-         {QStringLiteral("encore")},
-         {},
-         exportEncore},
-        {Kind::Avid,
-         QStringLiteral("Avid"),
-         {QStringLiteral("txt")},
-         {QStringLiteral("avid")},
-         {},
-         exportAvid,
-         QStringLiteral("AvidOutput")},
-        {Kind::SubtitleFile, QStringLiteral("Subtitle"), {}, {}, importSubtitleFile, {}},
+    return {
+        registeredFormat(0, {u"vtt"_s, u"webvtt"_s}),
+        registeredFormat(1, {u"subviewer1"_s}),
+        registeredFormat(2, {u"sub"_s, u"subviewer2"_s}),
+        registeredFormat(3, {u"sbv"_s}),
+        // kind, name, extensions, command-line targets, import, export
+        {Kind::SRT, u"SRT"_s, {u"srt"_s}, {u"srt"_s}, readSRT, writeSRT},
+        {Kind::PlainText, u"Plain Text"_s, {u"txt"_s}, {u"txt"_s, u"text"_s}, readText, writeText},
+        {Kind::Word, u"Word"_s, {u"doc"_s, u"docx"_s}, {}, readScript},
+        {Kind::Rtf, u"RTF"_s, {u"rtf"_s}, {}, readScript},
+        {Kind::FCP7XML, u"FCP7 XML"_s, {u"xml"_s}, {}, readFCP7},
+        comingKind(Kind::FCPXXML, u"FCPXML"_s, {u"fcpxml"_s}, u"the FCPX exchange"_s),
+        {Kind::Project, u"Marquee project"_s, {project}, {project}, readProject, writeProject},
+        {Kind::STL, u"STL"_s, {u"stl"_s}, {u"stl"_s}, {}, writeSTL},
+        {Kind::Encore, u"Adobe Encore"_s, {u"txt"_s}, {u"encore"_s}, {}, writeEncore},
+        {Kind::Avid, u"Avid"_s, {u"txt"_s}, {u"avid"_s}, {}, writeAvid, u"AvidOutput"_s},
+        {Kind::SubtitleFile, u"Subtitle"_s, {}, {}, readSubtitleFile},
     };
-    return kinds;
 }
 
 } // namespace
