@@ -817,6 +817,7 @@ void MQMainWindowController::openMarqueeDocAtFile(const QString& path) {
             project_.needComposition = composition;
             project_.onlyAssembleAudio = audioOnly;
         } else {
+            // The recorded path stays, so that saving the project does not forget the movie.
             PromptService::warning(
                 QStringLiteral("The movie file %1 cannot be found.").arg(project_.moviePath));
         }

@@ -9,7 +9,6 @@
 #endif
 #include "model/MediaTime.h"
 #include "platform/NotificationCenter.h"
-#include "platform/Status.h"
 
 #include <QMainWindow>
 
