@@ -41,25 +41,25 @@ Status readSRT(const QString& path, MQProjectState& state) {
     return Status::success();
 }
 
-// The text a reader gave becomes the editor text; a reader that gave none (a null string) could
-// not read the file, and the status carries `cannotRead`.
-Status takeText(MQProjectState& state, QString text, const QString& path,
+// The text a reader gave becomes the editor text. When it gave none, the status keeps the
+// reader's code and carries `cannotRead`, the message the user reads.
+Status takeText(MQProjectState& state, Result<QString> text, const QString& path,
                 const QString& cannotRead) {
-    if (text.isNull()) {
-        return Status::failure(unreadable(path), cannotRead, path);
+    if (!text) {
+        return Status::failure(text.status().code, cannotRead, path);
     }
-    state.subtitleText = std::move(text);
+    state.subtitleText = std::move(text).value();
     return Status::success();
 }
 
 Status readText(const QString& path, MQProjectState& state) {
-    return takeText(state, TextFileReader::getContentFromURL(path), path,
+    return takeText(state, TextFileReader::readContent(path), path,
                     QStringLiteral("Can not read the text file : %1.").arg(fileName(path)));
 }
 
 // Replacing the editor with nothing would lose the work for a damaged document.
 Status readScript(const QString& path, MQProjectState& state) {
-    return takeText(state, ScriptReaders::readScriptFile(path), path,
+    return takeText(state, ScriptReaders::readScript(path), path,
                     QStringLiteral("Can not read the document : %1.\nPlease open it in your word "
                                    "processor, save it again as a Word or RTF document and try "
                                    "again.")

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Status.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -13,7 +15,10 @@ QString docPlainText(const QByteArray& bytes);
 QString docxPlainText(const QByteArray& bytes);
 
 // Chooses the reader by the extension (.rtf, .doc, .docx, case-insensitive); Word documents
-// also lose any hyperlink field code left in their text. Null when unreadable.
+// also lose any hyperlink field code left in their text. The file is read as
+// TextFileReader::readBytes reads it; the status says why there is no text.
+Result<QString> readScript(const QString& path);
+// The same, null when unreadable.
 QString readScriptFile(const QString& path);
 
 } // namespace ScriptReaders

@@ -9,7 +9,13 @@
 #include <uchardet/uchardet.h>
 #include <unicode/ucnv.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -107,6 +113,21 @@ bool looksLikeRtf(const QByteArray& bytes) {
     return bytes.startsWith("{\\rtf");
 }
 
+Status readFailure(Status::Code code, const QString& path, const QString& reason) {
+    return Status::failure(code, QStringLiteral("Can not read %1: %2").arg(path, reason), path);
+}
+
+Status systemFailure(const QString& path, int error) {
+    return readFailure(error == ENOENT ? Status::Code::NotFound : Status::Code::ReadFailed, path,
+                       QString::fromLocal8Bit(std::strerror(error)));
+}
+
+Status tooLarge(const QString& path) {
+    return readFailure(
+        Status::Code::TooLarge, path,
+        QStringLiteral("it is larger than %1 MB").arg(TextFileReader::kMaxInputBytes >> 20));
+}
+
 } // namespace
 
 QByteArray TextFileReader::detectEncoding(const QByteArray& bytes) {
@@ -164,25 +185,90 @@ QString TextFileReader::decodeText(const QByteArray& bytes) {
     return text.isNull() ? decodeWithIcu(payload, "windows-1252", false) : text;
 }
 
-QString TextFileReader::getContentFromURL(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return QString();
+Result<QByteArray> TextFileReader::readBytes(const QString& path) {
+    // Opened without blocking, so that a FIFO is refused instead of waiting for a writer; the
+    // kind and size are those of the file opened, not of whatever the path named before.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return systemFailure(path, errno);
     }
-    QString text = decodeText(file.readAll());
-    // A readable file always gives a string, if an empty one.
+    const auto refuse = [fd](Status status) {
+        ::close(fd);
+        return status;
+    };
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return refuse(systemFailure(path, errno));
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return refuse(
+            readFailure(Status::Code::ReadFailed, path, QStringLiteral("it is a folder")));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return refuse(readFailure(Status::Code::ReadFailed, path,
+                                  QStringLiteral("it is not a regular file")));
+    }
+    if (info.st_size > kMaxInputBytes) {
+        return refuse(tooLarge(path));
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        return refuse(readFailure(Status::Code::ReadFailed, path, file.errorString()));
+    }
+    // The size given is only a hint: some files report none, and a file may grow while read.
+    // Reads fill the room reserved for that size first, so a file that keeps it is never
+    // copied; past it, the buffer grows by chunks up to one byte over the limit.
+    QByteArray bytes;
+    bytes.reserve(qsizetype(info.st_size) + 1);
+    constexpr qsizetype kChunk = 1 << 20;
+    for (;;) {
+        const qsizetype had = bytes.size();
+        const qsizetype room = bytes.capacity() - had;
+        const qsizetype want =
+            qsizetype(std::min<qint64>(room > 0 ? room : kChunk, kMaxInputBytes + 1 - had));
+        bytes.resize(had + want);
+        const qint64 got = file.read(bytes.data() + had, want);
+        if (got < 0) {
+            return readFailure(Status::Code::ReadFailed, path, file.errorString());
+        }
+        bytes.resize(had + qsizetype(got));
+        if (bytes.size() > kMaxInputBytes) {
+            return tooLarge(path);
+        }
+        if (got == 0) {
+            return bytes;
+        }
+    }
+}
+
+Result<QString> TextFileReader::readContent(const QString& path) {
+    Result<QByteArray> bytes = readBytes(path);
+    if (!bytes) {
+        return bytes.status();
+    }
+    QString text = decodeText(*bytes);
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-QString TextFileReader::readFile(const QString& path) {
+Result<QString> TextFileReader::readText(const QString& path) {
     const QString lower = path.toLower();
     if (lower.endsWith(QLatin1String(".doc")) || lower.endsWith(QLatin1String(".rtf")) ||
         lower.endsWith(QLatin1String(".docx"))) {
-        return ScriptReaders::readScriptFile(path);
+        return ScriptReaders::readScript(path);
     }
-    QString text = getContentFromURL(path);
-    text.remove(u'\r');
+    Result<QString> text = readContent(path);
+    if (text) {
+        text->remove(u'\r');
+    }
     return text;
+}
+
+QString TextFileReader::getContentFromURL(const QString& path) {
+    return readContent(path).valueOr(QString());
+}
+
+QString TextFileReader::readFile(const QString& path) {
+    return readText(path).valueOr(QString());
 }
 
 QStringList TextFileReader::getLinesFromText(QStringView text) {

@@ -1,8 +1,8 @@
 #include "formats/ScriptReaders.h"
 
+#include "formats/TextFileReader.h"
 #include "model/Regex.h"
 
-#include <QFile>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
@@ -154,7 +154,7 @@ public:
     QByteArray stream(const QString& name) const {
         for (const Entry& e : entries_) {
             if (e.name == name && e.type == 2) {
-                return e.size < miniCutoff_ ? readMini(e.start, e.size)
+                return e.size < miniCutoff_ ? readChain(miniFat_, e.start, e.size, kMiniSector)
                                             : readChain(fat_, e.start, e.size, sectorSize_);
             }
         }
@@ -169,7 +169,13 @@ private:
         qsizetype size;
     };
 
+    static constexpr uint32_t kLastSectorNumber = 0xFFFFFFF9; // above: end of chain, free...
+    static constexpr qsizetype kMiniSector = 64;
+
     qsizetype sectorOffset(uint32_t sector) const { return qsizetype(sector + 1) * sectorSize_; }
+    // Sectors after the header; every count and sector number read from the file is bounded
+    // by it.
+    qsizetype sectorCount() const { return std::max<qsizetype>(0, b_.size() / sectorSize_ - 1); }
 
     bool readHeader() {
         if (!fits(b_, 0, 512) || !b_.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
@@ -181,32 +187,8 @@ private:
         }
         sectorSize_ = qsizetype(1) << shift;
         miniCutoff_ = le32(b_, 0x38);
-        // The sector allocation table, listed in the header and further DIFAT sectors.
-        std::vector<uint32_t> fatSectors;
-        const uint32_t fatCount = le32(b_, 0x2C);
-        for (int i = 0; i < 109 && fatSectors.size() < fatCount; ++i) {
-            fatSectors.push_back(le32(b_, 0x4C + i * 4));
-        }
-        uint32_t difat = le32(b_, 0x44);
-        for (int guard = 0; difat < 0xFFFFFFFA && fatSectors.size() < fatCount && guard < 4096;
-             ++guard) {
-            const qsizetype at = sectorOffset(difat);
-            if (!fits(b_, at, sectorSize_)) {
-                return false;
-            }
-            for (qsizetype i = 0; i + 4 < sectorSize_ && fatSectors.size() < fatCount; i += 4) {
-                fatSectors.push_back(le32(b_, at + i));
-            }
-            difat = le32(b_, at + sectorSize_ - 4);
-        }
-        for (uint32_t sector : fatSectors) {
-            const qsizetype at = sectorOffset(sector);
-            if (!fits(b_, at, sectorSize_)) {
-                return false;
-            }
-            for (qsizetype i = 0; i < sectorSize_; i += 4) {
-                fat_.push_back(le32(b_, at + i));
-            }
+        if (!readFat()) {
+            return false;
         }
         const QByteArray directory = readChain(fat_, le32(b_, 0x30), -1, sectorSize_);
         for (qsizetype at = 0; at + 128 <= directory.size(); at += 128) {
@@ -231,14 +213,60 @@ private:
         return true;
     }
 
-    // Follows a sector chain; `size` -1 reads the whole chain. Loops and stray sectors end it.
+    // The sector allocation table, from the sectors listed in the header and in the chain of
+    // further DIFAT sectors. A file cannot have more FAT sectors than sectors, nor list one
+    // twice; a DIFAT chain that comes back to a sector ends there.
+    bool readFat() {
+        const uint32_t fatCount = le32(b_, 0x2C);
+        if (fatCount > sectorCount()) {
+            return false;
+        }
+        std::vector<uint32_t> fatSectors;
+        for (int i = 0; i < 109 && fatSectors.size() < fatCount; ++i) {
+            fatSectors.push_back(le32(b_, 0x4C + i * 4));
+        }
+        std::vector<bool> seenDifat(size_t(sectorCount()), false);
+        uint32_t difat = le32(b_, 0x44);
+        while (fatSectors.size() < fatCount && difat <= kLastSectorNumber) {
+            if (difat >= seenDifat.size()) {
+                return false;
+            }
+            if (seenDifat[difat]) {
+                break;
+            }
+            seenDifat[difat] = true;
+            const qsizetype at = sectorOffset(difat);
+            for (qsizetype i = 0; i + 4 < sectorSize_ && fatSectors.size() < fatCount; i += 4) {
+                fatSectors.push_back(le32(b_, at + i));
+            }
+            difat = le32(b_, at + sectorSize_ - 4);
+        }
+        std::vector<bool> seenFat(size_t(sectorCount()), false);
+        fat_.reserve(fatSectors.size() * size_t(sectorSize_ / 4));
+        for (uint32_t sector : fatSectors) {
+            if (sector >= seenFat.size() || seenFat[sector]) {
+                return false;
+            }
+            seenFat[sector] = true;
+            const qsizetype at = sectorOffset(sector);
+            for (qsizetype i = 0; i < sectorSize_; i += 4) {
+                fat_.push_back(le32(b_, at + i));
+            }
+        }
+        return true;
+    }
+
+    // Follows a sector chain of the FAT or the mini FAT; `size` -1 reads the whole chain.
+    // Sectors outside the file end it, and so does a sector it has already passed, so no chain
+    // reads more than its source holds.
     QByteArray readChain(const std::vector<uint32_t>& table, uint32_t sector, qsizetype size,
                          qsizetype unit) const {
         QByteArray out;
         const bool mini = &table == &miniFat_;
         const QByteArray& source = mini ? miniStream_ : b_;
-        size_t steps = 0;
-        while (sector < 0xFFFFFFFA && steps++ <= table.size()) {
+        std::vector<bool> seen(table.size(), false);
+        while (sector <= kLastSectorNumber && sector < seen.size() && !seen[sector]) {
+            seen[sector] = true;
             const qsizetype at = mini ? qsizetype(sector) * unit : sectorOffset(sector);
             if (!fits(source, at, unit) || out.size() > kMaxDocumentPart) {
                 break;
@@ -247,16 +275,12 @@ private:
             if (size >= 0 && out.size() >= size) {
                 break;
             }
-            sector = sector < table.size() ? table[sector] : 0xFFFFFFFE;
+            sector = table[sector];
         }
         if (size >= 0) {
             out.truncate(size);
         }
         return out;
-    }
-
-    QByteArray readMini(uint32_t sector, qsizetype size) const {
-        return readChain(miniFat_, sector, size, 64);
     }
 
     const QByteArray& b_;
@@ -284,6 +308,11 @@ QString wordDocumentText(const QByteArray& bytes) {
     const QByteArray table =
         file.stream(tableOne ? QStringLiteral("1Table") : QStringLiteral("0Table"));
     const uint32_t ccpText = le32(word, 0x4C);
+    // Every character takes at least one byte of the stream; pieces that read the same bytes
+    // over and over must not make more text than that.
+    if (ccpText > word.size()) {
+        return QString();
+    }
     const qsizetype fcClx = le32(word, 0x1A2);
     const qsizetype lcbClx = le32(word, 0x1A6);
     if (!fits(table, fcClx, lcbClx)) {
@@ -389,24 +418,32 @@ QString docxPlainText(const QByteArray& bytes) {
     return xml.isEmpty() ? QString() : documentXmlText(xml);
 }
 
-QString readScriptFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return QString();
+Result<QString> readScript(const QString& path) {
+    const Result<QByteArray> bytes = TextFileReader::readBytes(path);
+    if (!bytes) {
+        return bytes.status();
     }
-    const QByteArray bytes = file.readAll();
     const QString lower = path.toLower();
-    if (lower.endsWith(QLatin1String(".rtf"))) {
-        return rtfPlainText(bytes);
-    }
-    QString text =
-        lower.endsWith(QLatin1String(".docx")) ? docxPlainText(bytes) : docPlainText(bytes);
+    const bool rtf = lower.endsWith(QLatin1String(".rtf"));
+    QString text = rtf                                      ? rtfPlainText(*bytes)
+                   : lower.endsWith(QLatin1String(".docx")) ? docxPlainText(*bytes)
+                                                            : docPlainText(*bytes);
     if (text.isNull()) {
+        return Status::failure(Status::Code::Malformed,
+                               QStringLiteral("Can not read %1: it is not a readable %2 document")
+                                   .arg(path, rtf ? QStringLiteral("RTF") : QStringLiteral("Word")),
+                               path);
+    }
+    if (rtf) {
         return text;
     }
     // A hyperlink's field code that a reader left in the text.
     static const Regex hyperlinkFieldCode(QStringLiteral("HYPERLINK \"[^\"]*\""));
     return hyperlinkFieldCode.replaceAll(text, QString());
+}
+
+QString readScriptFile(const QString& path) {
+    return readScript(path).valueOr(QString());
 }
 
 } // namespace ScriptReaders

@@ -6,13 +6,13 @@
 WaveformAudioDataStore::WaveformAudioDataStore(const AudioStreamDescription& source,
                                                const AudioStreamDescription& target,
                                                double lengthSeconds)
-    : source_(source), target_(target), length_(lengthSeconds) {
+    : source_(source), target_(target), length_(std::min(lengthSeconds, kMaxLengthSeconds)) {
     const double blockSize = target.sampleRate > 0 ? source.sampleRate / target.sampleRate : 0;
     blockSize_ = static_cast<uint16_t>(std::clamp(blockSize, 0.0, 65535.0));
     // The small allowance keeps 10.04 s at 3012 values although 10.04 × 300 is 3011.9999…
-    const double total = lengthSeconds > 0 ? lengthSeconds * target.sampleRate + 1e-6 : 0;
+    const double total = length_ > 0 ? length_ * target.sampleRate + 1e-6 : 0;
     totalLength_ = static_cast<uint32_t>(std::clamp(total, 0.0, 4294967295.0));
-    data_.assign(source.channelCount, std::vector<uint8_t>(totalLength_, 0));
+    data_.resize(source.channelCount);
     sequential_ = makeWriteState(0);
 }
 
@@ -52,8 +52,18 @@ EnvelopeWriteState WaveformAudioDataStore::makeWriteState(uint32_t startIndex) c
     return state;
 }
 
+void WaveformAudioDataStore::holdValues(uint32_t length) {
+    if (data_.empty() || data_.front().size() >= length) {
+        return;
+    }
+    for (auto& channel : data_) {
+        channel.resize(length, 0); // grows geometrically, so appending stays linear
+    }
+}
+
 void WaveformAudioDataStore::writeValue(uint32_t channel, uint32_t index, uint8_t value) {
     if (index < totalLength_) {
+        holdValues(index + 1);
         data_[channel][index] = value;
     }
 }
@@ -123,6 +133,7 @@ void WaveformAudioDataStore::addSamples(EnvelopeWriteState& state, const float* 
     }
     const uint32_t stored = std::min(written, totalLength_ - firstIndex);
     std::lock_guard lock(mutex_);
+    holdValues(firstIndex + stored);
     for (uint32_t c = 0; c < channelCount; ++c) {
         std::copy_n(finished.data() + static_cast<size_t>(c) * maxBlocks, stored,
                     data_[c].begin() + firstIndex);
@@ -142,18 +153,18 @@ void WaveformAudioDataStore::flushFullBlock(EnvelopeWriteState& state) {
 }
 
 uint8_t WaveformAudioDataStore::getData(uint8_t channel, uint32_t index) const {
-    if (index >= totalLength_ || channel >= source_.channelCount) {
+    if (channel >= source_.channelCount) {
         return 0;
     }
     std::lock_guard lock(mutex_);
-    return data_[channel][index];
+    return index < data_[channel].size() ? data_[channel][index] : 0;
 }
 
 uint8_t WaveformAudioDataStore::getAveragedChannelData(uint32_t index) const {
-    if (index >= totalLength_) {
+    std::lock_guard lock(mutex_);
+    if (data_.empty() || index >= data_.front().size()) {
         return 0;
     }
-    std::lock_guard lock(mutex_);
     unsigned sum = 0;
     for (const auto& channel : data_) {
         sum += channel[index];
@@ -163,23 +174,37 @@ uint8_t WaveformAudioDataStore::getAveragedChannelData(uint32_t index) const {
 }
 
 std::vector<uint8_t> WaveformAudioDataStore::channelData(uint32_t channel) const {
+    std::vector<uint8_t> values = decodedChannelData(channel);
+    if (channel < source_.channelCount) {
+        values.resize(totalLength_, 0);
+    }
+    return values;
+}
+
+std::vector<uint8_t> WaveformAudioDataStore::decodedChannelData(uint32_t channel) const {
     std::lock_guard lock(mutex_);
     return channel < data_.size() ? data_[channel] : std::vector<uint8_t>{};
 }
 
+uint32_t WaveformAudioDataStore::decodedLength() const {
+    std::lock_guard lock(mutex_);
+    return data_.empty() ? 0 : static_cast<uint32_t>(data_.front().size());
+}
+
 bool WaveformAudioDataStore::setChannelData(uint32_t channel, const std::vector<uint8_t>& values) {
     std::lock_guard lock(mutex_);
-    if (channel >= data_.size() || values.size() != totalLength_) {
+    if (channel >= data_.size() || values.size() > totalLength_) {
         return false;
     }
-    data_[channel] = values;
+    holdValues(static_cast<uint32_t>(values.size()));
+    std::copy(values.begin(), values.end(), data_[channel].begin());
     return true;
 }
 
 void WaveformAudioDataStore::clear() {
     std::lock_guard lock(mutex_);
     for (auto& channel : data_) {
-        std::fill(channel.begin(), channel.end(), 0);
+        channel = {};
     }
     sequential_ = EnvelopeWriteState{0, 0, std::vector<uint8_t>(source_.channelCount, 0)};
 }

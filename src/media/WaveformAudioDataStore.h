@@ -22,9 +22,12 @@ struct EnvelopeWriteState {
 
 // The peak envelope of one audio track: one byte per channel for every 1/300 s, 200 for full
 // scale, clipped at 255. Writers (decoder threads) and readers (drawing) share it under its lock.
+// Its length comes from the length the movie declares, at most 48 hours; memory is taken only
+// for the values written so far, so a movie that declares far more than it holds costs nothing.
 class WaveformAudioDataStore {
 public:
     static constexpr double kEnvelopeRate = 300.0;
+    static constexpr double kMaxLengthSeconds = 48 * 3600;
 
     WaveformAudioDataStore(const AudioStreamDescription& source,
                            const AudioStreamDescription& target, double lengthSeconds);
@@ -43,8 +46,12 @@ public:
     uint8_t getData(uint8_t channel, uint32_t index) const;
     uint8_t getAveragedChannelData(uint32_t index) const;
 
-    // Copies of the envelope, and replacing it whole (the cache).
+    // A copy of one channel's envelope, mTotalLength() values.
     std::vector<uint8_t> channelData(uint32_t channel) const;
+    // The values from the start up to the last one written (the cache keeps no more).
+    std::vector<uint8_t> decodedChannelData(uint32_t channel) const;
+    uint32_t decodedLength() const;
+    // Replaces the start of a channel's envelope (the cache); the rest reads as zeros.
     bool setChannelData(uint32_t channel, const std::vector<uint8_t>& values);
     // Back to all zeros, nothing written yet.
     void clear();
@@ -65,13 +72,15 @@ public:
 
 private:
     void writeValue(uint32_t channel, uint32_t index, uint8_t value);
+    // Grows every channel to hold `length` values; under the lock.
+    void holdValues(uint32_t length);
 
     AudioStreamDescription source_;
     AudioStreamDescription target_;
     double length_ = 0;
     uint16_t blockSize_ = 0;
     uint32_t totalLength_ = 0;
-    std::vector<std::vector<uint8_t>> data_;
+    std::vector<std::vector<uint8_t>> data_; // the values written so far, all the same length
     EnvelopeWriteState sequential_;
     bool readComplete_ = false;
     unsigned trackNumber_ = 0;

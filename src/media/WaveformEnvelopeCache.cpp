@@ -11,10 +11,14 @@
 #include <QMutex>
 #include <QStandardPaths>
 
+#include <cmath>
+
 namespace {
 
 constexpr quint32 kMagic = 0x4D515746; // "MQWF"
-constexpr quint32 kVersion = 1;
+// 2: only the values decoded are kept, after their count.
+constexpr quint32 kVersion = 2;
+constexpr quint32 kMaxChannels = 64;
 
 QMutex& directoryMutex() {
     static QMutex mutex;
@@ -66,28 +70,31 @@ std::shared_ptr<WaveformAudioDataStore> load(const QString& moviePath, unsigned 
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         return nullptr;
     }
+    // A damaged or truncated entry is simply not used: every field is checked against the
+    // others and the values against the file's size before anything is allocated.
     QDataStream in(&file);
-    quint32 magic = 0, version = 0, channels = 0, totalLength = 0;
+    quint32 magic = 0, version = 0, channels = 0, totalLength = 0, decodedLength = 0;
     double sampleRate = 0, length = 0;
-    in >> magic >> version >> sampleRate >> channels >> length >> totalLength;
+    in >> magic >> version >> sampleRate >> channels >> length >> totalLength >> decodedLength;
     if (in.status() != QDataStream::Ok || magic != kMagic || version != kVersion || channels == 0 ||
-        channels > 64 || sampleRate <= 0) {
+        channels > kMaxChannels || !std::isfinite(sampleRate) || !(sampleRate > 0) ||
+        !std::isfinite(length) || decodedLength > totalLength ||
+        file.size() - file.pos() != static_cast<qint64>(channels) * decodedLength) {
         return nullptr;
     }
     AudioStreamDescription source{sampleRate, channels, 32};
     AudioStreamDescription target = source;
     target.sampleRate = WaveformAudioDataStore::kEnvelopeRate;
     auto store = std::make_shared<WaveformAudioDataStore>(source, target, length);
-    if (store->mTotalLength() != totalLength ||
-        file.size() - file.pos() != static_cast<qint64>(channels) * totalLength) {
+    if (store->mTotalLength() != totalLength) {
         return nullptr;
     }
-    std::vector<uint8_t> values(totalLength);
+    std::vector<uint8_t> values(decodedLength);
     for (quint32 c = 0; c < channels; ++c) {
-        if (file.read(reinterpret_cast<char*>(values.data()), totalLength) != totalLength) {
+        if (file.read(reinterpret_cast<char*>(values.data()), decodedLength) != decodedLength ||
+            !store->setChannelData(c, values)) {
             return nullptr;
         }
-        store->setChannelData(c, values);
     }
     store->setTrackNumber(trackNumber);
     store->setLoadComplete(true);
@@ -96,17 +103,18 @@ std::shared_ptr<WaveformAudioDataStore> load(const QString& moviePath, unsigned 
 
 bool save(const QString& moviePath, const WaveformAudioDataStore& store) {
     const QString path = entryPath(moviePath, store.trackNumber());
-    if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath())) {
+    if (path.isEmpty() || store.channelCount() == 0 || store.channelCount() > kMaxChannels ||
+        !QDir().mkpath(QFileInfo(path).absolutePath())) {
         return false;
     }
     QByteArray bytes;
     {
         QDataStream out(&bytes, QIODevice::WriteOnly);
         out << kMagic << kVersion << store.mASBD().sampleRate << store.channelCount()
-            << store.mLength() << store.mTotalLength();
+            << store.mLength() << store.mTotalLength() << store.decodedLength();
     }
     for (uint32_t c = 0; c < store.channelCount(); ++c) {
-        const std::vector<uint8_t> values = store.channelData(c);
+        const std::vector<uint8_t> values = store.decodedChannelData(c);
         bytes.append(reinterpret_cast<const char*>(values.data()),
                      static_cast<qsizetype>(values.size()));
     }

@@ -58,8 +58,8 @@ public:
             targetInfo.absoluteDir().filePath(QStringLiteral(".%1.").arg(targetInfo.fileName()));
         int fd = -1;
         for (int attempt = 0; fd < 0; ++attempt) {
-            const QByteArray candidate =
-                QFile::encodeName(stem + QString::number(QRandomGenerator::global()->generate(), 36));
+            const QByteArray candidate = QFile::encodeName(
+                stem + QString::number(QRandomGenerator::global()->generate(), 36));
             fd = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd >= 0) {
                 temporary_ = candidate;
@@ -125,7 +125,8 @@ private:
     }
 
     void syncFolder() const {
-        const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(target_)).absolutePath());
+        const QByteArray folder =
+            QFile::encodeName(QFileInfo(QFile::decodeName(target_)).absolutePath());
         const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd >= 0) {
             ::fsync(fd);

@@ -42,8 +42,7 @@ struct Status {
 };
 
 // A value, or the status that says why there is none.
-template <typename T>
-class Result {
+template <typename T> class Result {
 public:
     Result(T value) : value_(std::move(value)) {}
     // A failure; an Ok status without a value would be a bug of the caller.

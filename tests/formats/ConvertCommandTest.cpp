@@ -92,7 +92,7 @@ TEST(ConvertCommand, FailuresExitWithTwoAndWriteNothing) {
          "unknown output format"},
         {{fixturePath(QStringLiteral("roundtrip.srt")), out, QStringLiteral("--fps"),
           QStringLiteral("fast")},
-         "invalid frame rate"},
+         "--fps needs a positive frame rate"},
         {{fixturePath(QStringLiteral("roundtrip.srt"))}, "usage"},
         {{dir.filePath(QStringLiteral("bad.mqp")), out}, "bad.mqp\" cannot be opened"},
         {{fixturePath(QStringLiteral("roundtrip.srt")), out, QStringLiteral("--movie"),

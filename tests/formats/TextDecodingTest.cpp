@@ -1,12 +1,15 @@
 #include "FormatsTestSupport.h"
 #include "TestSupport.h"
 
+#include "formats/ScriptReaders.h"
 #include "formats/TextFileReader.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <unicode/ucnv.h>
+
+#include <sys/stat.h>
 
 using formatstest::u8;
 
@@ -99,6 +102,65 @@ TEST(TextDecoding, FilesAndLineEnds) {
     EXPECT_TRUE(TextFileReader::getContentFromURL(dir.filePath(QStringLiteral("none"))).isNull());
     const QString empty = writeFile(dir, QStringLiteral("empty.txt"), "");
     EXPECT_FALSE(TextFileReader::getContentFromURL(empty).isNull());
+}
+
+// Only regular files up to the size limit are read; the rest is refused at once, with the path
+// and the reason, whatever the kind of file the name says.
+TEST(TextDecoding, InputsThatAreNotSubtitleFilesAreRefused) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString huge = dir.filePath(QStringLiteral("huge"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(TextFileReader::kMaxInputBytes + 1)); // sparse: no disk used
+    }
+    struct Case {
+        QString path;
+        Status::Code code;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {dir.filePath(QStringLiteral("missing")), Status::Code::NotFound, "No such file"},
+        {dir.path(), Status::Code::ReadFailed, "it is a folder"},
+        {fifo, Status::Code::ReadFailed, "it is not a regular file"},
+        {QStringLiteral("/dev/zero"), Status::Code::ReadFailed, "it is not a regular file"},
+        {huge, Status::Code::TooLarge, "larger than 512 MB"},
+    };
+    int links = 0;
+    for (const Case& c : cases) {
+        for (const char* extension : {"", ".srt", ".txt", ".doc", ".rtf", ".docx"}) {
+            // Through a link, the same file under every name a reader is chosen by.
+            QString path = c.path;
+            if (*extension) {
+                path = dir.filePath(QStringLiteral("link%1%2").arg(links++).arg(extension));
+                ASSERT_TRUE(QFile::link(c.path, path));
+            }
+            const Result<QString> text = TextFileReader::readText(path);
+            ASSERT_FALSE(text.ok()) << path.toStdString();
+            EXPECT_EQ(text.status().code, c.code) << path.toStdString();
+            EXPECT_TRUE(text.status().message.contains(path))
+                << text.status().message.toStdString();
+            EXPECT_TRUE(text.status().message.contains(u8(c.reason)))
+                << text.status().message.toStdString();
+            EXPECT_TRUE(TextFileReader::readFile(path).isNull()) << path.toStdString();
+            EXPECT_TRUE(TextFileReader::getContentFromURL(path).isNull()) << path.toStdString();
+        }
+    }
+}
+
+TEST(TextDecoding, UnreadableDocumentsSayWhy) {
+    QTemporaryDir dir;
+    const QString doc = writeFile(dir, QStringLiteral("notes.doc"), "plain text, not Word");
+    const Result<QString> text = ScriptReaders::readScript(doc);
+    ASSERT_FALSE(text.ok());
+    EXPECT_EQ(text.status().code, Status::Code::Malformed);
+    EXPECT_EQ(text.status().message,
+              QStringLiteral("Can not read %1: it is not a readable Word document").arg(doc));
+    EXPECT_EQ(
+        TextFileReader::readText(writeFile(dir, QStringLiteral("a.rtf"), "{\\rtf1 a}")).value(),
+        u8("a"));
 }
 
 TEST(TextDecoding, LinesAreTrimmedAndEmptyOnesDropped) {

@@ -6,6 +6,9 @@
 #include "media/WaveformEnvelopeCache.h"
 #include "platform/NotificationCenter.h"
 
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -57,6 +60,11 @@ public:
         // A worker that had just finished may still be writing into the folder.
         MovieAudioExtractor::waitForRunningExtractions(10000);
         WaveformEnvelopeCache::setDirectory({});
+    }
+    // The one entry written so far.
+    QFileInfo entry() const {
+        const QFileInfoList entries = QDir(dir_.path()).entryInfoList(QDir::Files);
+        return entries.size() == 1 ? entries.front() : QFileInfo();
     }
 
 private:
@@ -212,6 +220,137 @@ TEST(MovieAudioExtractor, OneCompletionPerTrackThenFromTheCache) {
     EXPECT_TRUE(again.isLoadedFromCache());
     EXPECT_EQ(again.mDataStore()->channelData(0), decoded[0]);
     EXPECT_EQ(finishedNotifications, 3);
+}
+
+// 1 s of audio in a movie that declares 10^12 s: the envelope is as long as 48 hours but holds,
+// and caches, only the second decoded.
+TEST(MovieAudioExtractor, DeclaredLengthBeyondTheAudioTakesNoMemory) {
+    const auto& f = fixtures();
+    REQUIRE_FIXTURE(f.declaresEndlessLength);
+    ScopedCacheDirectory cache;
+    const MovieInfo info = probeMovie(f.declaresEndlessLength);
+    ASSERT_EQ(info.duration, 1e12);
+    MovieAudioExtractor extractor;
+    extractor.DoStartMovieAudioExtraction(f.declaresEndlessLength, info);
+    ASSERT_TRUE(mediafixtures::waitFor([&] { return extractor.isFinished(); }));
+    const auto store = extractor.mDataStore();
+    EXPECT_EQ(store->mTotalLength(), 51840000u);
+    EXPECT_EQ(store->decodedLength(), 8000u / store->mDataBlockSize()); // 307 blocks of 26 frames
+    EXPECT_EQ(store->getData(0, 150), 100);
+    EXPECT_EQ(store->getData(1, 150), 50);
+
+    MovieAudioExtractor::waitForRunningExtractions(10000);
+    EXPECT_LT(cache.entry().size(), 1024);
+    MovieAudioExtractor again;
+    again.DoStartMovieAudioExtraction(f.declaresEndlessLength, info);
+    ASSERT_TRUE(mediafixtures::waitFor([&] { return again.isFinished(); }));
+    EXPECT_TRUE(again.isLoadedFromCache());
+    EXPECT_EQ(again.mDataStore()->mTotalLength(), 51840000u);
+    EXPECT_EQ(again.mDataStore()->decodedChannelData(1), store->decodedChannelData(1));
+}
+
+// What a cache entry holds, field by field, to write damaged ones.
+struct CacheEntry {
+    quint32 magic = 0x4D515746;
+    quint32 version = 2;
+    double sampleRate = 48000;
+    quint32 channels = 2;
+    double length = 10;
+    quint32 totalLength = 3000;
+    quint32 decodedLength = 100;
+    qint64 valueBytes = 200; // channels × decodedLength when whole
+
+    QByteArray bytes() const {
+        QByteArray out;
+        QDataStream stream(&out, QIODevice::WriteOnly);
+        stream << magic << version << sampleRate << channels << length << totalLength
+               << decodedLength;
+        return out + QByteArray(valueBytes, '\x40');
+    }
+};
+
+// A cache entry that is damaged, truncated or made up is not used, and reading it allocates
+// no more than the entry's size allows.
+TEST(WaveformEnvelopeCache, DamagedEntriesAreNotUsed) {
+    ScopedCacheDirectory cache;
+    QTemporaryDir dir;
+    const QString movie = dir.filePath(QStringLiteral("movie.mov"));
+    {
+        QFile file(movie);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not decoded here");
+    }
+    AudioStreamDescription source{48000, 2, 32};
+    AudioStreamDescription target = source;
+    target.sampleRate = WaveformAudioDataStore::kEnvelopeRate;
+    WaveformAudioDataStore store(source, target, 10);
+    store.setChannelData(0, std::vector<uint8_t>(100, 0x40));
+    store.setChannelData(1, std::vector<uint8_t>(100, 0x40));
+    ASSERT_TRUE(WaveformEnvelopeCache::save(movie, store));
+    const QString path = cache.entry().filePath();
+    const CacheEntry whole;
+    {
+        QFile saved(path);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        ASSERT_EQ(saved.readAll(), whole.bytes()) << "the fields below no longer match";
+    }
+
+    const auto with = [&](auto change) {
+        CacheEntry entry = whole;
+        change(entry);
+        return entry.bytes();
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool used;
+    };
+    const Case cases[] = {
+        {"as saved", whole.bytes(), true},
+        {"empty", QByteArray(), false},
+        {"cut in the header", whole.bytes().left(20), false},
+        {"cut in the values", whole.bytes().chopped(1), false},
+        {"a byte too many", whole.bytes() + 'x', false},
+        {"another magic", with([](CacheEntry& e) { e.magic = 0; }), false},
+        {"the first version", with([](CacheEntry& e) { e.version = 1; }), false},
+        {"no channels", with([](CacheEntry& e) { e.channels = 0; }), false},
+        {"2^32-1 channels", with([](CacheEntry& e) { e.channels = 0xFFFFFFFF; }), false},
+        {"a sample rate of 0", with([](CacheEntry& e) { e.sampleRate = 0; }), false},
+        {"a sample rate that is not a number", with([&](CacheEntry& e) { e.sampleRate = nan; }),
+         false},
+        {"a length that is not a number", with([&](CacheEntry& e) { e.length = nan; }), false},
+        {"a length that does not give its value count", with([](CacheEntry& e) { e.length = 11; }),
+         false},
+        {"more values decoded than the length holds",
+         with([](CacheEntry& e) { e.decodedLength = 3001; }), false},
+        {"2^32-1 values decoded in a small file",
+         with([](CacheEntry& e) { e.decodedLength = 0xFFFFFFFF; }), false},
+        {"10^12 s and 2^32-1 values", with([](CacheEntry& e) {
+             e.length = 1e12;
+             e.totalLength = 0xFFFFFFFF;
+         }),
+         false},
+        {"10^12 s, capped, with 100 values", with([](CacheEntry& e) {
+             e.length = 1e12;
+             e.totalLength = 51840000;
+         }),
+         true},
+    };
+    for (const Case& c : cases) {
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(c.bytes);
+        }
+        const auto loaded = WaveformEnvelopeCache::load(movie, 0);
+        EXPECT_EQ(loaded != nullptr, c.used) << c.name;
+        if (loaded) {
+            EXPECT_EQ(loaded->decodedLength(), 100u) << c.name;
+            EXPECT_EQ(loaded->getData(1, 99), 0x40) << c.name;
+            EXPECT_TRUE(loaded->isLoadComplete()) << c.name;
+        }
+    }
 }
 
 TEST(MovieAudioExtractor, StoppedExtractionReportsNothing) {

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include <bit>
 #include <cstdio>
 
 namespace mediafixtures {
@@ -34,6 +35,9 @@ QString formatOf(const QString& name) {
     }
     if (extension == QLatin1String("ts")) {
         return QStringLiteral("mpegts");
+    }
+    if (extension == QLatin1String("mkv")) {
+        return QStringLiteral("matroska");
     }
     return extension;
 }
@@ -60,8 +64,10 @@ QString make(const QDir& dir, const QString& name, const QStringList& arguments)
                : QString();
 }
 
-// The files' bytes one after the other; empty when a part is missing.
-QString splice(const QDir& dir, const QString& name, const QStringList& parts) {
+// A file made from the bytes of other fixtures, named after them; empty when a part is missing
+// or `transform` gives nothing.
+QString derive(const QDir& dir, const QString& name, const QStringList& parts,
+               const std::function<QByteArray(QByteArray)>& transform) {
     if (parts.contains(QString())) {
         return {};
     }
@@ -73,23 +79,48 @@ QString splice(const QDir& dir, const QString& name, const QStringList& parts) {
     if (QFileInfo::exists(path)) {
         return path;
     }
-    QFile out(dir.filePath(
-        QStringLiteral("partial-%1-%2").arg(QCoreApplication::applicationPid()).arg(name)));
-    if (!out.open(QIODevice::WriteOnly)) {
-        return {};
-    }
+    QByteArray bytes;
     for (const QString& part : parts) {
         QFile in(part);
-        if (!in.open(QIODevice::ReadOnly) || out.write(in.readAll()) < 0) {
-            out.remove();
+        if (!in.open(QIODevice::ReadOnly)) {
             return {};
         }
+        bytes += in.readAll();
+    }
+    bytes = transform(std::move(bytes));
+    QFile out(dir.filePath(
+        QStringLiteral("partial-%1-%2").arg(QCoreApplication::applicationPid()).arg(name)));
+    if (bytes.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
+        out.remove();
+        return {};
     }
     out.close();
     return std::rename(QFile::encodeName(out.fileName()).constData(),
                        QFile::encodeName(path).constData()) == 0
                ? path
                : QString();
+}
+
+// The files' bytes one after the other.
+QString splice(const QDir& dir, const QString& name, const QStringList& parts) {
+    return derive(dir, name, parts, [](QByteArray bytes) { return bytes; });
+}
+
+// A copy of a Matroska file whose segment declares `seconds`: its 8-byte Duration element
+// (ID 0x4489, in the default milliseconds) rewritten.
+QString withDeclaredDuration(const QDir& dir, const QString& name, const QString& source,
+                             double seconds) {
+    return derive(dir, name, {source}, [seconds](QByteArray bytes) {
+        const qsizetype at = bytes.indexOf(QByteArrayView("\x44\x89\x88"));
+        if (at < 0) {
+            return QByteArray();
+        }
+        const auto bits = std::bit_cast<quint64>(seconds * 1000.0);
+        for (int i = 0; i < 8; ++i) {
+            bytes[at + 3 + i] = static_cast<char>(bits >> (56 - 8 * i)); // big-endian
+        }
+        return bytes;
+    });
 }
 
 QStringList lavfi(const QString& graph) {
@@ -160,6 +191,12 @@ Fixtures build(const QDir& dir) {
                  lavfi(QStringLiteral("sine=frequency=440:sample_rate=48000:duration=12")) +
                  QStringList{QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-g"),
                              QStringLiteral("25"), QStringLiteral("-c:a"), QStringLiteral("aac")});
+    f.declaresEndlessLength = withDeclaredDuration(
+        dir, QStringLiteral("endless.mkv"),
+        make(dir, QStringLiteral("short.mkv"),
+             lavfi(QStringLiteral("aevalsrc=0.5|0.25:s=8000:d=1")) +
+                 QStringList{QStringLiteral("-c:a"), QStringLiteral("pcm_u8")}),
+        1e12);
     return f;
 }
 

@@ -32,6 +32,8 @@ struct Fixtures {
     QString wav10_04s;    // 10.04 s
     QString ntscMovie;    // 2 s video at 30000/1001 with a tone
     QString movie12s;     // 12 s, 25 fps video with a tone
+    // 1 s of stereo 8 kHz PCM in Matroska (about 17 KB) whose header declares 10^12 s.
+    QString declaresEndlessLength;
 };
 const Fixtures& fixtures();
 

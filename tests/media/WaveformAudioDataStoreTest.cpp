@@ -64,6 +64,40 @@ TEST(WaveformAudioDataStore, LengthsFromTheSourceRate) {
     EXPECT_EQ(makeStore(48000, 1, -1).mTotalLength(), 0u);
 }
 
+// A movie may declare any length (a damaged or hostile one 10^12 s): the length is capped at
+// 48 hours, and memory is taken only for what is written.
+TEST(WaveformAudioDataStore, MemoryFollowsWhatIsWritten) {
+    auto store = makeStore(48000, 2, 1e12);
+    EXPECT_EQ(store.mTotalLength(), 51840000u);
+    EXPECT_EQ(store.mLength(), 48 * 3600);
+    EXPECT_EQ(store.decodedLength(), 0u);
+    EXPECT_EQ(store.getData(0, 0), 0);
+    EXPECT_EQ(store.getAveragedChannelData(0), 0);
+
+    std::vector<float> left(48000, 0.5f), right(48000, 0.25f);
+    const float* channels[] = {left.data(), right.data()};
+    store.addSamples(channels, 48000);
+    // The last block waits for the next chunk.
+    EXPECT_EQ(store.decodedLength(), 299u);
+    EXPECT_EQ(store.decodedChannelData(1), std::vector<uint8_t>(299, 50));
+    EXPECT_EQ(store.getAveragedChannelData(298), 75);
+    EXPECT_EQ(store.getData(0, 299), 0);
+    EXPECT_EQ(store.getAveragedChannelData(1000000), 0);
+
+    // A copy of a whole channel has the envelope's length, zeros after what was written.
+    auto twoSeconds = makeStore(48000, 1, 2);
+    twoSeconds.addSamples(channels, 48000);
+    const std::vector<uint8_t> whole = twoSeconds.channelData(0);
+    ASSERT_EQ(whole.size(), 600u);
+    EXPECT_EQ(whole[298], 100);
+    EXPECT_EQ(whole[299], 0);
+    EXPECT_TRUE(twoSeconds.setChannelData(0, std::vector<uint8_t>(600, 7)));
+    EXPECT_FALSE(twoSeconds.setChannelData(0, std::vector<uint8_t>(601, 7)));
+    EXPECT_EQ(twoSeconds.decodedLength(), 600u);
+    twoSeconds.clear();
+    EXPECT_EQ(twoSeconds.decodedLength(), 0u);
+}
+
 TEST(WaveformAudioDataStore, FirstChunkCarriesItsUnfinishedBlock) {
     auto store = makeStore(44100, 1, 10);
     const std::vector<float> samples = steppedSignal(2000, 147);

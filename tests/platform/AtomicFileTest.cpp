@@ -95,7 +95,8 @@ TEST(AtomicFile, RefusesTargetsThatAreNotRegularFiles) {
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
-    EXPECT_TRUE(strays(dir.path(), {QStringLiteral("fifo"), QStringLiteral("null-link")}).isEmpty());
+    EXPECT_TRUE(
+        strays(dir.path(), {QStringLiteral("fifo"), QStringLiteral("null-link")}).isEmpty());
 }
 
 TEST(AtomicFile, SeveralOutputsAreAllWrittenOrNone) {
@@ -111,8 +112,7 @@ TEST(AtomicFile, SeveralOutputsAreAllWrittenOrNone) {
     EXPECT_EQ(contents(first), "old odd");
 
     // One file named twice (here through a different spelling) would keep only one half.
-    status = AtomicFile::writeAll(
-        {{first, "a"}, {dir.path() + QStringLiteral("/./odd.txt"), "b"}});
+    status = AtomicFile::writeAll({{first, "a"}, {dir.path() + QStringLiteral("/./odd.txt"), "b"}});
     EXPECT_FALSE(status.ok());
     EXPECT_TRUE(status.message.contains(QLatin1String("same file"))) << qPrintable(status.message);
     EXPECT_EQ(contents(first), "old odd");
@@ -120,7 +120,8 @@ TEST(AtomicFile, SeveralOutputsAreAllWrittenOrNone) {
     ASSERT_TRUE(AtomicFile::writeAll({{first, "new odd"}, {second, "new even"}}).ok());
     EXPECT_EQ(contents(first), "new odd");
     EXPECT_EQ(contents(second), "new even");
-    EXPECT_TRUE(strays(dir.path(), {QStringLiteral("odd.txt"), QStringLiteral("even.txt")}).isEmpty());
+    EXPECT_TRUE(
+        strays(dir.path(), {QStringLiteral("odd.txt"), QStringLiteral("even.txt")}).isEmpty());
 }
 
 TEST(AtomicFile, AFullDiskLeavesTheEarlierFileUntouchedAndSaysWhy) {
@@ -140,5 +141,6 @@ TEST(AtomicFile, AFullDiskLeavesTheEarlierFileUntouchedAndSaysWhy) {
             << qPrintable(status.message);
         EXPECT_EQ(contents(path), earlier);
     }
-    EXPECT_TRUE(strays(disk.path(), {QStringLiteral("out.srt"), QStringLiteral("filler")}).isEmpty());
+    EXPECT_TRUE(
+        strays(disk.path(), {QStringLiteral("out.srt"), QStringLiteral("filler")}).isEmpty());
 }

@@ -81,5 +81,5 @@ private:
 #define MQ_SKIP_WITHOUT_MOUNT(filesystem)                                                          \
     do {                                                                                           \
         if (!(filesystem).mounted())                                                               \
-            GTEST_SKIP() << "cannot mount a small filesystem here";                               \
+            GTEST_SKIP() << "cannot mount a small filesystem here";                                \
     } while (0)

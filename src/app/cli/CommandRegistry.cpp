@@ -1,5 +1,7 @@
 #include "app/cli/CommandRegistry.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -16,7 +18,7 @@ void add(CliCommandInfo command) {
     auto& commands = registry();
     commands.push_back(std::move(command));
     std::sort(commands.begin(), commands.end(),
-              [](const CliCommandInfo& a, const CliCommandInfo& b) { return a.name < b.name; });
+              [](const CliCommandInfo& a, const CliCommandInfo& b) { return a.name() < b.name(); });
 }
 
 const std::vector<CliCommandInfo>& all() {
@@ -25,7 +27,7 @@ const std::vector<CliCommandInfo>& all() {
 
 const CliCommandInfo* find(const QString& name) {
     for (const auto& c : registry()) {
-        if (c.name == name) {
+        if (c.name() == name) {
             return &c;
         }
     }
@@ -43,10 +45,28 @@ QString helpText() {
     if (!registry().empty()) {
         text += QStringLiteral("\nCommands:\n");
         for (const auto& c : registry()) {
-            text += QStringLiteral("  %1\n      %2\n").arg(c.usage, c.summary);
+            for (const CliSyntax& form : c.forms) {
+                text += QStringLiteral("  %1\n").arg(form.usage());
+            }
+            text += QStringLiteral("      %1\n").arg(c.summary);
         }
     }
     return text;
+}
+
+int run(const CliCommandInfo& command, const QStringList& args) {
+    const Result<CliArguments> arguments = CliSyntax::parse(command.forms, args);
+    if (!arguments) {
+        return cliFail(command.name(), arguments.status());
+    }
+    return command.run(*arguments);
+}
+
+int runMain(int argc, char** argv, const CliCommandInfo& command) {
+    QCoreApplication app(argc, argv);
+    // The cache and settings folders are named after it, whichever program runs the command.
+    QCoreApplication::setApplicationName(QStringLiteral("marquee"));
+    return run(command, QCoreApplication::arguments().mid(2)); // program and command name
 }
 
 } // namespace CommandRegistry

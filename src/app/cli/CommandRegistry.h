@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cli/CliSyntax.h"
 #include "platform/Status.h"
 
 #include <QString>
@@ -9,12 +10,14 @@
 #include <vector>
 
 // The command-line subcommands of `marquee`. Each lives in a file of its own under cli/ and
-// registers itself with a static CliCommand.
+// registers itself with a static CliCommand; those that decode or draw are declared in
+// MediaCommands.cpp and have their bodies under cli/media/.
 struct CliCommandInfo {
-    QString name;
-    QString usage;                                   // e.g. "check IN [--fix OUT] [--fps RATE]"
-    QString summary;                                 // one line for --help
-    std::function<int(const QStringList& args)> run; // args after the subcommand name
+    std::vector<CliSyntax> forms; // one, or one per verb
+    QString summary;              // one line for --help
+    std::function<int(const CliArguments& arguments)> run;
+
+    const QString& name() const { return forms.front().command(); }
 };
 
 namespace CommandRegistry {
@@ -22,6 +25,11 @@ void add(CliCommandInfo command);
 const std::vector<CliCommandInfo>& all();
 const CliCommandInfo* find(const QString& name);
 QString helpText();
+// Checks `args` (those after the command name) against the command's syntax and runs it; an
+// argument error is reported like any other failure.
+int run(const CliCommandInfo& command, const QStringList& args);
+// Runs the command named by argv[1] as the whole of a program's main.
+int runMain(int argc, char** argv, const CliCommandInfo& command);
 } // namespace CommandRegistry
 
 struct CliCommand {

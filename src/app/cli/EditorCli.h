@@ -2,26 +2,12 @@
 
 #include "platform/Status.h"
 
-#include <QMap>
 #include <QString>
-#include <QStringList>
 
 #include <vector>
 
-// Argument and file handling shared by the editor-text subcommands (check, shift, tool).
+// File handling shared by the editor-text subcommands (check, shift, tool).
 namespace EditorCli {
-
-// Positional arguments and "--name value" options; "--flag" options listed in `flags` take no
-// value. Unknown options or missing values are reported in `error`.
-struct Arguments {
-    QStringList positional;
-    QMap<QString, QString> options;
-    QString error;
-};
-Arguments parse(const QStringList& args, const QStringList& valueOptions, const QStringList& flags);
-
-// Applies --fps (default 30); false with `error` set when the rate is not a positive number.
-bool applyFrameRate(const Arguments& arguments, QString& error);
 
 // Reads a UTF-8 editor text, normalised, or says why it cannot be read.
 Result<QString> readText(const QString& path);

@@ -3,35 +3,25 @@
 #include "app/cli/EditorCli.h"
 #include "editor/EditorTextBuffer.h"
 #include "editor/TimecodeCheck.h"
+#include "model/MQTimeUtility.h"
 
 #include <cstdio>
 
 namespace {
 
-int runCheck(const QStringList& args) {
+int runCheck(const CliArguments& arguments) {
     const QString name = QStringLiteral("check");
-    const auto arguments =
-        EditorCli::parse(args, {QStringLiteral("fix"), QStringLiteral("fps")}, {});
-    if (!arguments.error.isEmpty()) {
-        return cliFail(name, arguments.error);
-    }
-    if (arguments.positional.size() != 1) {
-        return cliFail(name, QStringLiteral("expected one input file"));
-    }
-    QString error;
-    if (!EditorCli::applyFrameRate(arguments, error)) {
-        return cliFail(name, error);
-    }
-    const auto text = EditorCli::readText(arguments.positional[0]);
+    MQTimeUtility::sharedInstance().setFPS(arguments.frameRate());
+    const auto text = EditorCli::readText(arguments.positional()[0]);
     if (!text) {
         return cliFail(name, text.status());
     }
     SubtitleTextModel model;
     model.setString(*text);
     const TimecodeOrderCheck check = checkTimecodeOrder(model.text());
-    if (arguments.options.contains(QStringLiteral("fix"))) {
+    if (arguments.has(QStringLiteral("--fix"))) {
         const Status status =
-            EditorCli::writeText(arguments.options.value(QStringLiteral("fix")),
+            EditorCli::writeText(arguments.value(QStringLiteral("--fix")),
                                  autoCorrectedText(model.generateSubtitleLines()));
         if (!status) {
             return cliFail(name, status);
@@ -47,8 +37,10 @@ int runCheck(const QStringList& args) {
     return check.error ? kExitFindings : kExitOk;
 }
 
-const CliCommand command({QStringLiteral("check"),
-                          QStringLiteral("check IN [--fix OUT] [--fps RATE]"),
+const CliCommand command({{CliSyntax(QStringLiteral("check"))
+                               .positional(QStringLiteral("IN"))
+                               .option(QStringLiteral("--fix"), QStringLiteral("OUT"))
+                               .frameRate()},
                           QStringLiteral("list timecodes that run backwards (exit 1 when any); "
                                          "--fix writes the auto-corrected text"),
                           runCheck});

@@ -19,48 +19,17 @@ Status headline(Status status) {
     return status;
 }
 
-const QString kUsage = QStringLiteral("convert IN OUT [--fps RATE] [--to FORMAT] [--movie PATH]");
-
-int runConvert(const QStringList& args) {
+int runConvert(const CliArguments& arguments) {
     // Diagnostics stay out of the command's output; failures are reported on their own.
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
-    QStringList paths;
-    QString target;
-    QString moviePath;
-    double fps = 30;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (arg == QLatin1String("--fps") || arg == QLatin1String("--to") ||
-            arg == QLatin1String("--movie")) {
-            if (i + 1 >= args.size()) {
-                return cliFail(kName, QStringLiteral("%1 needs a value").arg(arg));
-            }
-            const QString value = args[++i];
-            if (arg == QLatin1String("--to")) {
-                target = value.toLower();
-                continue;
-            }
-            if (arg == QLatin1String("--movie")) {
-                // Stored absolute, so that the project opens the movie from any folder.
-                moviePath = QFileInfo(value).absoluteFilePath();
-                continue;
-            }
-            bool ok = false;
-            fps = value.toDouble(&ok);
-            if (!ok || !(fps > 0) || fps > 1000) {
-                return cliFail(kName, QStringLiteral("invalid frame rate %1").arg(value));
-            }
-        } else if (arg.startsWith(QLatin1String("--"))) {
-            return cliFail(kName, QStringLiteral("unknown option %1").arg(arg));
-        } else {
-            paths.append(arg);
-        }
-    }
-    if (paths.size() != 2) {
-        return cliFail(kName, QStringLiteral("usage: marquee %1").arg(kUsage));
-    }
-    const QString& in = paths[0];
-    const QString& out = paths[1];
+    const QString& in = arguments.positional()[0];
+    const QString& out = arguments.positional()[1];
+    QString target = arguments.value(QStringLiteral("--to")).toLower();
+    // Stored absolute, so that the project opens the movie from any folder.
+    const QString moviePath =
+        arguments.has(QStringLiteral("--movie"))
+            ? QFileInfo(arguments.value(QStringLiteral("--movie"))).absoluteFilePath()
+            : QString();
     if (target.isEmpty()) {
         target = QFileInfo(out).suffix().toLower();
     }
@@ -76,7 +45,7 @@ int runConvert(const QStringList& args) {
 
     // Read as the window reads a file dropped on it.
     MQTimeUtility& time = MQTimeUtility::sharedInstance();
-    time.setFPS(fps);
+    time.setFPS(arguments.frameRate());
     MQProjectState state;
     if (const Status status = FileKinds::forImport(in).import(in, state); !status) {
         return cliFail(kName, headline(status));
@@ -96,8 +65,12 @@ int runConvert(const QStringList& args) {
 }
 
 const CliCommand kConvert{{
-    kName,
-    kUsage,
+    {CliSyntax(kName)
+         .positional(QStringLiteral("IN"))
+         .positional(QStringLiteral("OUT"))
+         .frameRate()
+         .option(QStringLiteral("--to"), QStringLiteral("FORMAT"))
+         .option(QStringLiteral("--movie"), QStringLiteral("PATH"))},
     QStringLiteral("convert a subtitle, script or project file through the editor text (default "
                    "30 fps; --movie names the movie of a new .mqp project)"),
     runConvert,

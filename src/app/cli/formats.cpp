@@ -24,10 +24,7 @@ QString describe(const FileKind& row) {
            row.targets.join(QStringLiteral(", ")) + u'\n';
 }
 
-int runFormats(const QStringList& args) {
-    if (!args.isEmpty()) {
-        return cliFail(QStringLiteral("formats"), QStringLiteral("takes no arguments"));
-    }
+int runFormats(const CliArguments&) {
     const auto section = [](const QString& title, const auto& belongs) {
         QString text;
         for (const FileKind& row : FileKinds::all()) {
@@ -55,8 +52,7 @@ int runFormats(const QStringList& args) {
 }
 
 const CliCommand kFormats{{
-    QStringLiteral("formats"),
-    QStringLiteral("formats"),
+    {CliSyntax(QStringLiteral("formats"))},
     QStringLiteral("list the subtitle readers and writers"),
     runFormats,
 }};

@@ -9,27 +9,13 @@
 
 namespace {
 
-int runShift(const QStringList& args) {
+int runShift(const CliArguments& arguments) {
     const QString name = QStringLiteral("shift");
-    const auto arguments = EditorCli::parse(args, {QStringLiteral("by"), QStringLiteral("fps")},
-                                            {QStringLiteral("backward")});
-    if (!arguments.error.isEmpty()) {
-        return cliFail(name, arguments.error);
-    }
-    if (arguments.positional.size() != 2) {
-        return cliFail(name, QStringLiteral("expected an input and an output file"));
-    }
-    if (!arguments.options.contains(QStringLiteral("by"))) {
-        return cliFail(name, QStringLiteral("--by HH:MM:SS.FF is required"));
-    }
-    QString error;
-    if (!EditorCli::applyFrameRate(arguments, error)) {
-        return cliFail(name, error);
-    }
+    MQTimeUtility::sharedInstance().setFPS(arguments.frameRate());
     const MQTimeUtility& tu = MQTimeUtility::sharedInstance();
     static const Regex offsetPattern(
         QStringLiteral("^\\[?([0-9]{1,2}):([0-9]{2}):([0-9]{2})\\.([0-9]{2,3})\\]?$"));
-    const QString by = arguments.options.value(QStringLiteral("by"));
+    const QString by = arguments.value(QStringLiteral("--by"));
     const auto match = offsetPattern.firstMatch(by);
     if (!match) {
         return cliFail(name, QStringLiteral("--by needs HH:MM:SS.FF, not \"%1\"").arg(by));
@@ -42,24 +28,28 @@ int runShift(const QStringList& args) {
         return cliFail(
             name, QStringLiteral("--by %1 is out of range at %2 fps").arg(by).arg(tu.getFPS()));
     }
-    const auto text = EditorCli::readText(arguments.positional[0]);
+    const auto text = EditorCli::readText(arguments.positional()[0]);
     if (!text) {
         return cliFail(name, text.status());
     }
     const int64_t totalFrames =
         int64_t(std::trunc(frames + (hours * 3600 + minutes * 60 + seconds) * tu.getFPS()));
-    const QString shifted =
-        TextTools::shiftTimecodes(*text, tu.getCMTimeWithFrame(totalFrames),
-                                  !arguments.options.contains(QStringLiteral("backward")));
-    if (const Status status = EditorCli::writeText(arguments.positional[1], shifted); !status) {
+    const QString shifted = TextTools::shiftTimecodes(*text, tu.getCMTimeWithFrame(totalFrames),
+                                                      !arguments.has(QStringLiteral("--backward")));
+    if (const Status status = EditorCli::writeText(arguments.positional()[1], shifted); !status) {
         return cliFail(name, status);
     }
     return kExitOk;
 }
 
 const CliCommand
-    command({QStringLiteral("shift"),
-             QStringLiteral("shift IN OUT --by HH:MM:SS.FF [--backward] [--fps RATE]"),
-             QStringLiteral("move every timecode later (or earlier, never below zero)"), runShift});
+    command({{CliSyntax(QStringLiteral("shift"))
+                  .positional(QStringLiteral("IN"))
+                  .positional(QStringLiteral("OUT"))
+                  .requiredOption(QStringLiteral("--by"), QStringLiteral("HH:MM:SS.FF"))
+                  .flag(QStringLiteral("--backward"))
+                  .frameRate()},
+             QStringLiteral("move every timecode later (or earlier, never below zero)"),
+             runShift});
 
 } // namespace

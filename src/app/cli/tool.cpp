@@ -2,23 +2,16 @@
 #include "app/cli/CommandRegistry.h"
 #include "app/cli/EditorCli.h"
 #include "editor/TextTools.h"
+#include "model/MQTimeUtility.h"
 
 #include <functional>
 #include <map>
 
 namespace {
 
-int runTool(const QStringList& args) {
+int runTool(const CliArguments& arguments) {
     const QString name = QStringLiteral("tool");
-    const auto arguments = EditorCli::parse(
-        args, {QStringLiteral("with"), QStringLiteral("cut"), QStringLiteral("fps")}, {});
-    if (!arguments.error.isEmpty()) {
-        return cliFail(name, arguments.error);
-    }
-    if (arguments.positional.size() != 3) {
-        return cliFail(name, QStringLiteral("expected a tool name, an input and an output file"));
-    }
-    const QString tool = arguments.positional[0];
+    const QString tool = arguments.positional()[0];
     const bool needsWith = tool == QLatin1String("replace-text") ||
                            tool == QLatin1String("consolidate") ||
                            tool == QLatin1String("paste-timecodes");
@@ -35,24 +28,21 @@ int runTool(const QStringList& args) {
                                             "consolidate, paste-timecodes)")
                                  .arg(tool));
     }
-    if (needsWith != arguments.options.contains(QStringLiteral("with"))) {
+    if (needsWith != arguments.has(QStringLiteral("--with"))) {
         return cliFail(name, needsWith ? QStringLiteral("%1 needs --with FILE").arg(tool)
                                        : QStringLiteral("%1 takes no --with").arg(tool));
     }
-    if (!isCut && arguments.options.contains(QStringLiteral("cut"))) {
+    if (!isCut && arguments.has(QStringLiteral("--cut"))) {
         return cliFail(name, QStringLiteral("--cut goes with cut-odd and cut-even only"));
     }
-    QString error;
-    if (!EditorCli::applyFrameRate(arguments, error)) {
-        return cliFail(name, error);
-    }
-    const auto text = EditorCli::readText(arguments.positional[1]);
+    MQTimeUtility::sharedInstance().setFPS(arguments.frameRate());
+    const auto text = EditorCli::readText(arguments.positional()[1]);
     if (!text) {
         return cliFail(name, text.status());
     }
     QString with;
     if (needsWith) {
-        const auto read = EditorCli::readText(arguments.options.value(QStringLiteral("with")));
+        const auto read = EditorCli::readText(arguments.value(QStringLiteral("--with")));
         if (!read) {
             return cliFail(name, read.status());
         }
@@ -77,9 +67,9 @@ int runTool(const QStringList& args) {
                      ? TextTools::pasteTextOnly(*text, TextTools::getReplaceText(with))
                      : TextTools::getConsolidateText(*text, with);
     }
-    std::vector<EditorCli::OutputFile> outputs = {{arguments.positional[2], result}};
-    if (arguments.options.contains(QStringLiteral("cut"))) {
-        outputs.push_back({arguments.options.value(QStringLiteral("cut")), cut});
+    std::vector<EditorCli::OutputFile> outputs = {{arguments.positional()[2], result}};
+    if (arguments.has(QStringLiteral("--cut"))) {
+        outputs.push_back({arguments.value(QStringLiteral("--cut")), cut});
     }
     if (const Status status = EditorCli::writeTexts(outputs); !status) {
         return cliFail(name, status);
@@ -88,8 +78,13 @@ int runTool(const QStringList& args) {
 }
 
 const CliCommand command(
-    {QStringLiteral("tool"),
-     QStringLiteral("tool NAME IN OUT [--with FILE] [--cut FILE] [--fps RATE]"),
+    {{CliSyntax(QStringLiteral("tool"))
+          .positional(QStringLiteral("NAME"))
+          .positional(QStringLiteral("IN"))
+          .positional(QStringLiteral("OUT"))
+          .option(QStringLiteral("--with"), QStringLiteral("FILE"))
+          .option(QStringLiteral("--cut"), QStringLiteral("FILE"))
+          .frameRate()},
      QStringLiteral("apply a text tool: bilingual, cut-odd, cut-even, punctuation, remove-empty, "
                     "timecodes, replace-text, consolidate, paste-timecodes"),
      runTool});
