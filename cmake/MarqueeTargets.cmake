@@ -1,8 +1,13 @@
-# Library helpers. Core libraries (QtCore only) are registered with mq_core_library so that
-# the configure step can refuse any of them that reaches a GUI library, directly or through
+# Library helpers. Core libraries (QtCore only) are registered with mq_library(... CORE) so
+# that the configure step can refuse any of them that reaches a GUI library, directly or through
 # another of our targets.
+#
+# Every library belongs to the layer of the src/ folder that defines it (views and widgets
+# included), and the configure step refuses a link to a library of a higher layer.
 
+set(MQ_LAYERS platform model editor formats nle media app)
 set_property(GLOBAL PROPERTY MQ_CORE_TARGETS "")
+set_property(GLOBAL PROPERTY MQ_LIBRARIES "")
 
 function(mq_library name)
     cmake_parse_arguments(ARG "CORE" "" "SOURCES;LINKS" ${ARGN})
@@ -12,6 +17,14 @@ function(mq_library name)
     if(ARG_CORE)
         set_property(GLOBAL APPEND PROPERTY MQ_CORE_TARGETS ${name})
     endif()
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REGEX REPLACE "/.*" "" layer "${folder}")
+    if(NOT layer IN_LIST MQ_LAYERS)
+        message(FATAL_ERROR "library ${name} is defined in ${CMAKE_CURRENT_SOURCE_DIR}, "
+                            "outside the layer folders of src/ (${MQ_LAYERS})")
+    endif()
+    set_property(TARGET ${name} PROPERTY MQ_LAYER ${layer})
+    set_property(GLOBAL APPEND PROPERTY MQ_LIBRARIES ${name})
 endfunction()
 
 function(_mq_collect_links target out)
@@ -36,6 +49,31 @@ function(mq_check_core_targets)
         foreach(lib IN LISTS links)
             if(lib MATCHES "Qt6::(Gui|Widgets|OpenGL|OpenGLWidgets)" OR lib MATCHES "PkgConfig::MPV")
                 message(FATAL_ERROR "core library ${core} must not link ${lib}")
+            endif()
+        endforeach()
+    endforeach()
+endfunction()
+
+# Direct links are enough: a library reaching up through another is refused at that other one.
+function(mq_check_layers)
+    string(REPLACE ";" " -> " order "${MQ_LAYERS}")
+    get_property(libraries GLOBAL PROPERTY MQ_LIBRARIES)
+    foreach(library IN LISTS libraries)
+        get_target_property(layer ${library} MQ_LAYER)
+        list(FIND MQ_LAYERS ${layer} rank)
+        get_target_property(links ${library} LINK_LIBRARIES)
+        foreach(lib IN LISTS links)
+            if(NOT TARGET ${lib})
+                continue()
+            endif()
+            get_target_property(linkedLayer ${lib} MQ_LAYER)
+            if(NOT linkedLayer)
+                continue()
+            endif()
+            list(FIND MQ_LAYERS ${linkedLayer} linkedRank)
+            if(linkedRank GREATER rank)
+                message(FATAL_ERROR "${layer} library ${library} must not link ${lib} of the "
+                                    "higher layer ${linkedLayer} (layers: ${order})")
             endif()
         endforeach()
     endforeach()

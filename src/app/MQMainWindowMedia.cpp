@@ -251,7 +251,7 @@ SubtitleLinePtr MQMainWindowController::moviePlayerDisplaySubtitleAtTime(double 
     SubtitleLinePtr line = subtitleTextModel().getCurrentSubtitle(time);
     editor().setHighlightSubtitle(line);
     const SubtitleLinePtr next = subtitleTextModel().getNextSubtitleLineAtTime(time);
-    NotificationCenter::defaultCenter().post(WaveFormNotification::kSetNextSubtitleText,
+    NotificationCenter::defaultCenter().post(kSetNextSubtitleTextNotification,
                                              next ? next->text() : QString());
     return line;
 }

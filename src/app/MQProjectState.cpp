@@ -1,42 +1,33 @@
 #include "app/MQProjectState.h"
 
 #include "app/FolderUtility.h"
+#include "formats/TextFileReader.h"
 
-#include <QFile>
 #include <QFileInfo>
-
-namespace {
-
-const QString kNoSampleText = QStringLiteral(
-    "Cannot load Final Cut Pro\"Sample Text\"and its font settings. Please make a new video "
-    "track and place the \"Sample Text\" on the new track.");
-
-} // namespace
 
 std::optional<double> MQProjectState::frameRate() const {
     if (fcp7) {
-        return fcp7->timebaseF;
+        return fcp7->frameRate();
     }
     return std::nullopt;
 }
 
 Status MQProjectState::loadFCP7Document(const QString& xml) {
-    auto loaded = FCP7SubtitleTemplate::load(xml);
+    Result<FCP7SubtitleTemplate> loaded = FCP7SubtitleTemplate::load(xml);
     if (!loaded) {
-        return Status::failure(Status::Code::Unsupported, kNoSampleText);
+        return loaded.status();
     }
-    fcp7 = std::move(*loaded);
+    fcp7 = std::move(loaded).value();
     subtitleText = fcp7->editorText;
     return Status::success();
 }
 
 Status MQProjectState::loadFCP7File(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return Status::failure(file.exists() ? Status::Code::ReadFailed : Status::Code::NotFound,
-                               kNoSampleText, path);
+    const Result<QByteArray> bytes = TextFileReader::readBytes(path);
+    if (!bytes) {
+        return FCP7SubtitleTemplate::refusal(bytes.status().code, bytes.status().message);
     }
-    return loadFCP7Document(QString::fromUtf8(file.readAll()));
+    return loadFCP7Document(QString::fromUtf8(*bytes));
 }
 
 Status MQProjectState::takeProjectFile(const MQProjectFile& project) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/MQProjectFile.h"
-#include "nle/FCP7SubtitleTemplate.h"
+#include "nle/fcp7/FCP7SubtitleTemplate.h"
 #include "platform/Status.h"
 
 #include <QString>

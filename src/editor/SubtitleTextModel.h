@@ -1,7 +1,8 @@
 #pragma once
 
-#include "editor/EditorNotifications.h"
+#include "model/EditorText.h"
 #include "model/MediaTime.h"
+#include "model/NotificationNames.h"
 #include "model/SubtitleLine.h"
 
 #include <QString>
@@ -121,8 +122,3 @@ protected:
     int32_t fcpxDenominator_ = 0;
     double fps_ = 30;
 };
-
-// The editor's timecode pattern; only 13-character matches are start or end codes.
-class Regex;
-const Regex& editorTimecodePattern();
-inline constexpr int kTimecodeLength = 13;

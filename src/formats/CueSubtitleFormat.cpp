@@ -1,4 +1,3 @@
-#include "formats/NumberFormat.h"
 #include "formats/RegisteredFormats.h"
 
 #include "model/MQStringUtility.h"

@@ -1,30 +1,18 @@
 #include "formats/MQExporter.h"
 
-#include "editor/SubtitleTextModel.h"
 #include "formats/TextFileWriter.h"
+#include "model/ClockTime.h"
+#include "model/EditorText.h"
 #include "model/MQStringUtility.h"
 #include "model/MQTimeUtility.h"
 #include "model/Regex.h"
 #include "model/Subtitle.h"
-#include "model/TimeCode.h"
-
-#include <cmath>
 
 const QString MQExporter::kApplicationName = QStringLiteral("Marquee");
 
 namespace {
 
 const QStringView kTrimmed = u"\r\n\t ";
-
-// Frames of the millisecond part at the current rate, halves away from zero, with no carry:
-// 999 ms at 30 fps is frame 30.
-QString frameTimeString(double seconds, char separator) {
-    const ITTime time(seconds);
-    const double fps = MQTimeUtility::sharedInstance().getFPS();
-    const long frame = std::lround(double(time.getMilliSeconds()) / 1000.0 * fps);
-    return QString::asprintf("%02d%c%02d%c%02d%c%02ld", time.getHours(), separator,
-                             time.getMinutes(), separator, time.getSeconds(), separator, frame);
-}
 
 QString withLineFeeds(const QString& text) {
     QString out = text;
@@ -38,10 +26,6 @@ MQExporter::MQExporter(QString editorText, double movieDuration, int32_t fcpxNum
                        int32_t fcpxDenominator)
     : editorText_(std::move(editorText)), movieDuration_(movieDuration),
       fcpxNumerator_(fcpxNumerator), fcpxDenominator_(fcpxDenominator) {}
-
-MQExporter::MQExporter(const SubtitleTextModel& editor, double movieDuration)
-    : MQExporter(editor.text(), movieDuration, editor.fcpxFrameDurationNumerator(),
-                 editor.fcpxFrameDurationDenominator()) {}
 
 std::vector<ExtractedSubtitle> MQExporter::generateSubtitleLines(const QString& editorText,
                                                                  double movieDuration,
@@ -101,14 +85,13 @@ std::vector<ExtractedSubtitle> MQExporter::generateSubtitleLines() const {
 
 void MQExporter::forEachEditorLine(const QString& editorText,
                                    const std::function<void(const SubtitleLine&)>& visit) {
-    const SubtitleTextModel parser;
     QString text; // one buffer for every line
     qsizetype start = 0;
     for (;;) {
         const qsizetype end = editorText.indexOf(u'\n', start);
         text.truncate(0);
         text += QStringView(editorText).mid(start, end < 0 ? -1 : end - start);
-        const SubtitleLinePtr line = parser.parseText(text);
+        const SubtitleLinePtr line = parseEditorLine(text, 0, 0);
         visit(*line);
         if (end < 0) {
             break;
@@ -118,17 +101,19 @@ void MQExporter::forEachEditorLine(const QString& editorText,
 }
 
 QString MQExporter::srtTimeStringFromTimeInterval(double seconds) {
-    const ITTime time(seconds);
-    return QString::asprintf("%.2d:%.2d:%.2d,%.3d", time.getHours(), time.getMinutes(),
-                             time.getSeconds(), time.getMilliSeconds());
+    return clockTimeString(ClockFields::fromSeconds(seconds), ClockStyle::CommaMilliseconds);
 }
 
 QString MQExporter::stlTimeStringFromTimeInterval(double seconds) {
-    return frameTimeString(seconds, ':');
+    return clockTimeString(ClockFields::fromSeconds(seconds).millisecondsAsFrames(
+                               MQTimeUtility::sharedInstance().getFPS()),
+                           ClockStyle::ColonFrames);
 }
 
 QString MQExporter::textScriptTimeStringFromTimeInterval(double seconds) {
-    return frameTimeString(seconds, ';');
+    return clockTimeString(ClockFields::fromSeconds(seconds).millisecondsAsFrames(
+                               MQTimeUtility::sharedInstance().getFPS()),
+                           ClockStyle::SemicolonFrames);
 }
 
 QString MQExporter::getSRTFileContent() const {

@@ -9,8 +9,6 @@
 #include <functional>
 #include <vector>
 
-class SubtitleTextModel;
-
 // One subtitle extracted from editor text for the writers that read the text itself. The times
 // are the exact seconds of the timecodes (not rounded to whole milliseconds as stored lines are),
 // so that the writers cut milliseconds from them.
@@ -30,7 +28,6 @@ public:
     // movie); the FCPX frame duration N/D gives the numerators.
     MQExporter(QString editorText, double movieDuration, int32_t fcpxNumerator,
                int32_t fcpxDenominator);
-    MQExporter(const SubtitleTextModel& editor, double movieDuration);
 
     static std::vector<ExtractedSubtitle> generateSubtitleLines(const QString& editorText,
                                                                 double movieDuration,

@@ -8,6 +8,9 @@
 
 class Subtitle;
 
+// Removes white space and newlines from both ends in place.
+void trimInPlace(QString& text);
+
 // A registered format written cue by cue: a head, one piece per subtitle and an ending. This lets
 // the generic export hand over each line's text with its line breaks restored without copying the
 // lines, and write documents that are never held whole.

@@ -1,8 +1,8 @@
 #include "formats/SRTFile.h"
 
 #include "model/ApplicationInfo.h"
+#include "model/ClockTime.h"
 
-#include "formats/NumberFormat.h"
 #include "formats/TextFileReader.h"
 #include "model/MQStringUtility.h"
 #include "model/Regex.h"

@@ -1,7 +1,6 @@
 #include "formats/RegisteredFormats.h"
 
-#include "formats/NumberFormat.h"
-
+#include "model/ClockTime.h"
 #include "model/MQStringUtility.h"
 #include "model/Regex.h"
 #include "model/Subtitle.h"
@@ -13,23 +12,11 @@ namespace {
 
 // [HH:MM:SS]: the milliseconds are dropped, not rounded.
 void appendClockSeconds(QString& out, const TimeCode& time) {
-    out += u'[';
-    appendPaddedNumber(out, time.hours(), 2);
-    out += u':';
-    appendPaddedNumber(out, time.minutes(), 2);
-    out += u':';
-    appendPaddedNumber(out, time.seconds(), 2);
-    out += u']';
+    appendClockTime(out, ClockFields::fromTimeCode(time), ClockStyle::BracketedWholeSeconds);
 }
 
 void appendClockMilliseconds(QString& out, const TimeCode& time) {
-    appendPaddedNumber(out, time.hours(), 2);
-    out += u':';
-    appendPaddedNumber(out, time.minutes(), 2);
-    out += u':';
-    appendPaddedNumber(out, time.seconds(), 2);
-    out += u'.';
-    appendPaddedNumber(out, time.milliseconds(), 3);
+    appendClockTime(out, ClockFields::fromTimeCode(time), ClockStyle::PointMilliseconds);
 }
 
 } // namespace

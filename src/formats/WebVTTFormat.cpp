@@ -1,7 +1,6 @@
 #include "formats/RegisteredFormats.h"
 
-#include "formats/NumberFormat.h"
-
+#include "model/ClockTime.h"
 #include "model/MQStringUtility.h"
 #include "model/Regex.h"
 #include "model/Subtitle.h"
@@ -15,15 +14,9 @@ namespace {
 const QString kArrow = QStringLiteral("-->");
 
 char* writeVttTime(char* out, const TimeCode& time, bool withHours) {
-    if (withHours) {
-        out = writePaddedNumber(out, time.hours(), 2);
-        *out++ = ':';
-    }
-    out = writePaddedNumber(out, time.minutes(), 2);
-    *out++ = ':';
-    out = writePaddedNumber(out, time.seconds(), 2);
-    *out++ = '.';
-    return writePaddedNumber(out, time.milliseconds(), 3);
+    return writeClockTime(out, ClockFields::fromTimeCode(time),
+                          withHours ? ClockStyle::PointMilliseconds
+                                    : ClockStyle::MinutesPointMilliseconds);
 }
 
 } // namespace
@@ -129,7 +122,7 @@ void WebVTTFormat::appendCue(QString& out, const SubtitleLine& line, const QStri
     // A cue never mixes the forms with and without hours.
     const bool withHours = !(start.hours() < 1 && end.hours() < 1);
     // The timing line is formatted as bytes and appended at once: this runs for every cue.
-    char timing[192]; // room for the longest numbers
+    char timing[200]; // room for the longest numbers
     char* at = writeVttTime(timing, start, withHours);
     at = std::copy_n(" --> ", 5, at);
     at = writeVttTime(at, end, withHours);

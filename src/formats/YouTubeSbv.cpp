@@ -1,7 +1,6 @@
 #include "formats/RegisteredFormats.h"
 
-#include "formats/NumberFormat.h"
-
+#include "model/ClockTime.h"
 #include "model/MQStringUtility.h"
 #include "model/Regex.h"
 #include "model/Subtitle.h"
@@ -20,15 +19,8 @@ const Regex& timingPattern() {
 } // namespace
 
 QString YouTubeSbv::formatTime(const TimeCode& time) {
-    QString out;
-    appendPaddedNumber(out, time.hours(), 1);
-    out += u':';
-    appendPaddedNumber(out, time.minutes(), 2);
-    out += u':';
-    appendPaddedNumber(out, time.seconds(), 2);
-    out += u'.';
-    appendPaddedNumber(out, time.milliseconds(), 3);
-    return out;
+    return clockTimeString(ClockFields::fromTimeCode(time),
+                           ClockStyle::ShortHoursPointMilliseconds);
 }
 
 QString YouTubeSbv::head(const QString&) const {

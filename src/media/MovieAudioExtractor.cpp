@@ -2,6 +2,7 @@
 
 #include "media/EnvelopeExtraction.h"
 #include "media/WaveformEnvelopeCache.h"
+#include "model/NotificationNames.h"
 #include "platform/NotificationCenter.h"
 
 #include <QCoreApplication>
@@ -173,6 +174,5 @@ void MovieAudioExtractor::finish() {
     finished_ = true;
     store_->setLoadComplete(true);
     Q_EMIT extractionFinished();
-    NotificationCenter::defaultCenter().post(
-        QString::fromLatin1(kLoadWaveFormFinishedNotification));
+    NotificationCenter::defaultCenter().post(kLoadWaveFormFinishedNotification);
 }

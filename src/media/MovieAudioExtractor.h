@@ -15,9 +15,6 @@
 class MovieAudioExtractor : public QObject {
     Q_OBJECT
 public:
-    static constexpr const char* kLoadWaveFormFinishedNotification =
-        "kLoadWaveFormFinishedNotification";
-
     explicit MovieAudioExtractor(QObject* parent = nullptr);
     ~MovieAudioExtractor() override;
 

@@ -1,10 +1,11 @@
 #include "model/MQTimeUtility.h"
 
+#include "model/ClockTime.h"
 #include "model/MQSetting.h"
 #include "model/MQStringUtility.h"
+#include "model/NumericCast.h"
 #include "model/TimeCode.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -12,19 +13,6 @@ using MQStringUtility::integerValue;
 using MQStringUtility::intValue;
 
 namespace {
-
-int32_t saturateToInt32(double v) {
-    if (!(v == v)) {
-        return 0;
-    }
-    if (v >= 2147483647.0) {
-        return std::numeric_limits<int32_t>::max();
-    }
-    if (v <= -2147483648.0) {
-        return std::numeric_limits<int32_t>::min();
-    }
-    return int32_t(v);
-}
 
 struct TimecodeFields {
     QStringView hours, minutes, seconds, frames;
@@ -61,6 +49,23 @@ bool splitTimecode(const QString& timecode, TimecodeFields& fields) {
     return true;
 }
 
+// FCP7's drop-frame correction: `frames` frames per `period` frames.
+struct DropFrameRule {
+    int64_t period;
+    int64_t frames;
+};
+
+DropFrameRule fcp7DropFrameRule(int32_t timebase) {
+    switch (timebase) {
+    case 30:
+        return {2000, 2};
+    case 60:
+        return {4000, 4};
+    default:
+        return {1, 0};
+    }
+}
+
 } // namespace
 
 MQTimeUtility& MQTimeUtility::sharedInstance() {
@@ -68,15 +73,21 @@ MQTimeUtility& MQTimeUtility::sharedInstance() {
     return instance;
 }
 
+MQTimeUtility MQTimeUtility::atRate(double fps) {
+    MQTimeUtility time;
+    time.setFPS(fps);
+    return time;
+}
+
 int32_t MQTimeUtility::timescale() const {
-    return saturateToInt32(std::trunc(fps_ * 1000.0));
+    return saturatingTrunc<int32_t>(fps_ * 1000.0);
 }
 
 QString MQTimeUtility::timeStringFromTimeInterval(double seconds) const {
     if (seconds < 0) {
         return QString();
     }
-    char buffer[64];
+    char buffer[100];
     buffer[0] = '[';
     char* end = writeRawTimeString(seconds, buffer + 1);
     *end++ = ']';
@@ -84,7 +95,7 @@ QString MQTimeUtility::timeStringFromTimeInterval(double seconds) const {
 }
 
 QString MQTimeUtility::rawTimeStringFromTimeInterval(double seconds) const {
-    char buffer[64];
+    char buffer[100];
     return QString::fromLatin1(buffer, writeRawTimeString(seconds, buffer) - buffer);
 }
 
@@ -94,7 +105,7 @@ char* MQTimeUtility::writeRawTimeString(double seconds, char* out) const {
     int32_t minutes = split.getMinutes();
     int32_t secs = split.getSeconds();
     const double fraction = double(float(split.getMilliSeconds()) / 1000.0f);
-    int32_t frames = saturateToInt32(std::round(fraction * fps_));
+    int32_t frames = saturatingTrunc<int32_t>(std::round(fraction * fps_));
     if (double(frames) >= fps_) {
         frames = 0;
         if (++secs == 60) {
@@ -105,26 +116,7 @@ char* MQTimeUtility::writeRawTimeString(double seconds, char* out) const {
             }
         }
     }
-    // "%.2d:%.2d:%.2d.%.2d", formatted by hand: this runs for every time of every line.
-    const auto put = [&](int32_t value) {
-        long long v = value;
-        if (v < 0) {
-            *out++ = '-';
-            v = -v;
-        }
-        if (v < 10) {
-            *out++ = '0';
-        }
-        out = std::to_chars(out, out + 20, v).ptr;
-    };
-    put(hours);
-    *out++ = ':';
-    put(minutes);
-    *out++ = ':';
-    put(secs);
-    *out++ = '.';
-    put(frames);
-    return out;
+    return writeClockTime(out, {hours, minutes, secs, frames}, ClockStyle::PointFrames);
 }
 
 QString MQTimeUtility::timeStringFromCMTime(const MediaTime& time) const {
@@ -162,11 +154,12 @@ MediaTime MQTimeUtility::cmTimeFromTimeString(const QString& timecode) const {
     }
     const double whole = double(integerValue(f.hours)) * 3600.0 +
                          double(integerValue(f.minutes)) * 60.0 + double(integerValue(f.seconds));
-    const double units = std::trunc((double(integerValue(f.frames)) + whole * fps_) * 1000.0);
-    if (!(std::abs(units) < 9.2e18)) {
+    const std::optional<int64_t> units =
+        checkedTrunc<int64_t>((double(integerValue(f.frames)) + whole * fps_) * 1000.0);
+    if (!units) {
         return MediaTime::indefinite();
     }
-    return MediaTime(int64_t(units), timescale());
+    return MediaTime(*units, timescale());
 }
 
 MediaTime MQTimeUtility::getCMTimeWithFrame(int64_t frames) const {
@@ -246,7 +239,7 @@ int32_t MQTimeUtility::numeratorFromMarqueeTimecode(const QString& timecode, int
     uint32_t base;
     if (numerator == 1001 || numerator == 2002) {
         const float nominal = float(denominator) * 1.001f;
-        base = frames * N + uint32_t(saturateToInt32(std::trunc(nominal))) * totalSeconds;
+        base = frames * N + uint32_t(saturatingTrunc<int32_t>(std::trunc(nominal))) * totalSeconds;
     } else {
         base = frames * N + totalSeconds * D;
     }
@@ -259,4 +252,19 @@ int32_t MQTimeUtility::numeratorFromMarqueeTimecode(const QString& timecode, int
     }
     const uint32_t droppedMinutes = uint32_t(totalMinutes - totalMinutes / 10);
     return int32_t(base - droppedMinutes * dropped * N);
+}
+
+int64_t MQTimeUtility::fcp7FramesFromDropFrameCount(int64_t count, int32_t timebase) {
+    const DropFrameRule rule = fcp7DropFrameRule(timebase);
+    int64_t frames;
+    if (__builtin_add_overflow(count, rule.frames * (count / rule.period), &frames)) {
+        return count > 0 ? std::numeric_limits<int64_t>::max()
+                         : std::numeric_limits<int64_t>::min();
+    }
+    return frames;
+}
+
+int64_t MQTimeUtility::fcp7DropFrameCountFromFrames(int64_t frames, int32_t timebase) {
+    const DropFrameRule rule = fcp7DropFrameRule(timebase);
+    return frames - rule.frames * (frames / rule.period);
 }

@@ -12,6 +12,10 @@ class MQTimeUtility {
 public:
     static MQTimeUtility& sharedInstance();
 
+    // A utility of its own at `fps`, for a reader that works at the rate of its document and
+    // leaves the shared rate alone.
+    static MQTimeUtility atRate(double fps);
+
     void setFPS(double fps) { fps_ = fps == 0.0 ? 30.0 : fps; }
     double getFPS() const { return fps_; }
     // Media times are built at trunc(rate × 1000).
@@ -49,10 +53,17 @@ public:
     static int32_t numeratorFromMarqueeTimecode(const QString& timecode, int32_t numerator,
                                                 int32_t denominator);
 
+    // Frame positions of an FCP7 drop-frame sequence: at timebase 30 (60) two (four) frames per
+    // 2000 (4000) are added to the count read, and taken from the real frames written; other
+    // timebases count real frames. The two are not exact inverses: at 30, 4000 real frames are
+    // written as 3996 and read back as 3998.
+    static int64_t fcp7FramesFromDropFrameCount(int64_t count, int32_t timebase);
+    static int64_t fcp7DropFrameCountFromFrames(int64_t frames, int32_t timebase);
+
 private:
     MQTimeUtility() = default;
     MediaTime nudgeStep() const;
-    // Writes HH:MM:SS.FF at `out` (at most 47 characters) and returns the end.
+    // Writes HH:MM:SS.FF at `out` (room for 96 characters) and returns the end.
     char* writeRawTimeString(double seconds, char* out) const;
     double fps_ = 30.0;
 };

@@ -1,5 +1,7 @@
 #include "model/MediaTime.h"
 
+#include "model/NumericCast.h"
+
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -51,14 +53,11 @@ MediaTime combine(const MediaTime& a, const MediaTime& b, int sign) {
 } // namespace
 
 MediaTime MediaTime::fromSeconds(double seconds, int32_t timescale) {
-    if (timescale <= 0 || !std::isfinite(seconds)) {
+    if (timescale <= 0) {
         return invalid();
     }
-    const double units = std::round(seconds * timescale);
-    if (units >= 9.2e18 || units <= -9.2e18) {
-        return invalid();
-    }
-    return MediaTime(int64_t(units), timescale);
+    const std::optional<int64_t> units = checkedTrunc<int64_t>(std::round(seconds * timescale));
+    return units ? MediaTime(*units, timescale) : invalid();
 }
 
 double MediaTime::seconds() const {

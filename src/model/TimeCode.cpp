@@ -1,39 +1,9 @@
 #include "model/TimeCode.h"
 
 #include "model/MQStringUtility.h"
+#include "model/NumericCast.h"
 
 #include <cmath>
-#include <limits>
-
-namespace {
-
-int64_t truncToInt64(double v) {
-    if (!(v == v)) {
-        return 0;
-    }
-    if (v >= 9.2e18) {
-        return std::numeric_limits<int64_t>::max();
-    }
-    if (v <= -9.2e18) {
-        return std::numeric_limits<int64_t>::min();
-    }
-    return int64_t(v);
-}
-
-int32_t truncToInt32(double v) {
-    if (!(v == v)) {
-        return 0;
-    }
-    if (v >= 2147483647.0) {
-        return std::numeric_limits<int32_t>::max();
-    }
-    if (v <= -2147483648.0) {
-        return std::numeric_limits<int32_t>::min();
-    }
-    return int32_t(v);
-}
-
-} // namespace
 
 TimeCode TimeCode::withTotalMilliseconds(double milliseconds) {
     TimeCode tc;
@@ -78,8 +48,8 @@ double TimeCode::parseToMilliseconds(const QString& text) {
 void TimeCode::setTotalMilliseconds(double milliseconds) {
     total_ = milliseconds;
     const double totalSeconds = total_ / 1000.0;
-    milliseconds_ = truncToInt64(total_) % 1000;
-    const int64_t wholeSeconds = truncToInt64(totalSeconds);
+    milliseconds_ = saturatingTrunc<int64_t>(total_) % 1000;
+    const int64_t wholeSeconds = saturatingTrunc<int64_t>(totalSeconds);
     hours_ = wholeSeconds / 3600;
     minutes_ = (wholeSeconds - hours_ * 3600) / 60;
     seconds_ = wholeSeconds - hours_ * 3600 - minutes_ * 60;
@@ -91,5 +61,5 @@ QString TimeCode::description() const {
 }
 
 ITTime::ITTime(double seconds)
-    : data_(truncToInt32(std::floor(seconds))),
-      ms_(int32_t(truncToInt64(std::floor(seconds * 1000.0)) % 1000)) {}
+    : data_(saturatingTrunc<int32_t>(std::floor(seconds))),
+      ms_(int32_t(saturatingTrunc<int64_t>(std::floor(seconds * 1000.0)) % 1000)) {}

@@ -13,31 +13,60 @@ constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_declaration
                                    pugi::parse_doctype | pugi::parse_comments | pugi::parse_pi;
 } // namespace
 
-Document parseDocument(const QString& text) {
+Result<Document> parseDocument(const QString& text) {
     auto document = std::make_shared<pugi::xml_document>();
     const QByteArray utf8 = text.toUtf8();
     const pugi::xml_parse_result result = document->load_buffer(
         utf8.constData(), size_t(utf8.size()), kParseOptions, pugi::encoding_utf8);
     if (!result || !document->document_element()) {
-        return nullptr;
+        const char* description = result ? "No document element found" : result.description();
+        return Status::failure(
+            Status::Code::Malformed,
+            QStringLiteral("The XML is not well-formed: %1.").arg(QString::fromUtf8(description)),
+            QStringLiteral("byte %1").arg(qint64(result.offset)));
     }
     return document;
 }
 
-pugi::xpath_node_set nodes(const pugi::xml_node& context, const char* path) {
-    if (!context) {
-        return {};
-    }
+pugi::xml_node element(const pugi::xml_node& context, const char* path) {
+    return context.first_element_by_path(path);
+}
+
+Query::Query(const char* xpath) {
     try {
-        return context.select_nodes(path);
+        auto query = std::make_shared<const pugi::xpath_query>(xpath);
+        if (query->return_type() == pugi::xpath_type_node_set) {
+            query_ = std::move(query);
+        }
     } catch (const pugi::xpath_exception&) {
-        return {};
     }
 }
 
-pugi::xml_node firstNode(const pugi::xml_node& context, const char* path) {
-    const pugi::xpath_node_set found = nodes(context, path);
+pugi::xpath_node_set Query::nodes(const pugi::xml_node& context) const {
+    if (!query_ || !context) {
+        return {};
+    }
+    pugi::xpath_node_set found = context.select_nodes(*query_);
+    found.sort(); // a no-op when the evaluation already kept document order
+    return found;
+}
+
+pugi::xml_node Query::first(const pugi::xml_node& context) const {
+    const pugi::xpath_node_set found = nodes(context);
     return found.empty() ? pugi::xml_node() : found.first().node();
+}
+
+pugi::xml_node Query::last(const pugi::xml_node& context) const {
+    const pugi::xpath_node_set found = nodes(context);
+    return found.empty() ? pugi::xml_node() : found[found.size() - 1].node();
+}
+
+pugi::xpath_node_set nodes(const pugi::xml_node& context, const char* xpath) {
+    return Query(xpath).nodes(context);
+}
+
+pugi::xml_node firstNode(const pugi::xml_node& context, const char* xpath) {
+    return Query(xpath).first(context);
 }
 
 QString text(const pugi::xml_node& node) {
@@ -45,7 +74,7 @@ QString text(const pugi::xml_node& node) {
 }
 
 QString childText(const pugi::xml_node& context, const char* path) {
-    return text(firstNode(context, path));
+    return text(element(context, path));
 }
 
 int32_t childInt(const pugi::xml_node& context, const char* path) {
@@ -59,7 +88,7 @@ double childDouble(const pugi::xml_node& context, const char* path) {
 }
 
 bool setChildText(const pugi::xml_node& context, const char* path, const QString& value) {
-    pugi::xml_node node = firstNode(context, path);
+    pugi::xml_node node = element(context, path);
     return node && node.text().set(value.toUtf8().constData());
 }
 

@@ -1,7 +1,6 @@
 #include "FormatsTestSupport.h"
 #include "TestSupport.h"
 
-#include "editor/SubtitleTextModel.h"
 #include "formats/MQExporter.h"
 #include "formats/SRTFile.h"
 
@@ -137,12 +136,9 @@ TEST(SrtExport, FileContentIsByteExact) {
     }
 }
 
-TEST(SrtExport, ReadsTheEditorsText) {
+TEST(SrtExport, NumeratorsAtTheGivenFrameDuration) {
     ScopedFrameRate rate(25);
-    SubtitleTextModel editor;
-    editor.setString(u8("[00:00:01.00]A[00:00:02.00]"));
-    editor.setFcpxFrameDuration(1, 25);
-    const MQExporter exporter(editor, 0);
+    const MQExporter exporter(u8("[00:00:01.00]A[00:00:02.00]"), 0, 1, 25);
     const auto subtitles = exporter.generateSubtitleLines();
     ASSERT_EQ(subtitles.size(), 1u);
     EXPECT_EQ(subtitles[0].startNumerator, 25);

@@ -4,6 +4,7 @@
 #include "media/MovieAudioExtractor.h"
 #include "media/MovieProbe.h"
 #include "media/WaveformEnvelopeCache.h"
+#include "model/NotificationNames.h"
 #include "platform/NotificationCenter.h"
 
 #include <QDataStream>
@@ -186,8 +187,7 @@ TEST(MovieAudioExtractor, OneCompletionPerTrackThenFromTheCache) {
     const MovieInfo info = probeMovie(f.twoTrackAac);
     int finishedNotifications = 0;
     ObserverGuard guard(NotificationCenter::defaultCenter().addObserver(
-        QString::fromLatin1(MovieAudioExtractor::kLoadWaveFormFinishedNotification),
-        [&](const Notification&) { ++finishedNotifications; }));
+        kLoadWaveFormFinishedNotification, [&](const Notification&) { ++finishedNotifications; }));
 
     std::vector<std::vector<uint8_t>> decoded;
     {
@@ -359,8 +359,7 @@ TEST(MovieAudioExtractor, StoppedExtractionReportsNothing) {
     ScopedCacheDirectory cache;
     int finishedNotifications = 0;
     ObserverGuard guard(NotificationCenter::defaultCenter().addObserver(
-        QString::fromLatin1(MovieAudioExtractor::kLoadWaveFormFinishedNotification),
-        [&](const Notification&) { ++finishedNotifications; }));
+        kLoadWaveFormFinishedNotification, [&](const Notification&) { ++finishedNotifications; }));
     MovieAudioExtractor extractor;
     extractor.DoStartMovieAudioExtraction(f.twoTrackAac, probeMovie(f.twoTrackAac));
     extractor.stopExtracting();

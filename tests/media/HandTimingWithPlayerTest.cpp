@@ -5,6 +5,7 @@
 #include "editor/SubtitleEditorController.h"
 #include "media/views/MQMoviePlayerViewController.h"
 #include "media/views/MpvPlayer.h"
+#include "model/NotificationNames.h"
 #include "platform/NotificationCenter.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return player.mpvPlayer()->isFileLoaded(); }));
         editor.setPlayer(&player);
         pauseObserver = ObserverGuard(NotificationCenter::defaultCenter().addObserver(
-            MQMoviePlayerViewController::kMoviePlayerDidPauseNotification,
+            kMoviePlayerDidPauseNotification,
             [this](const Notification&) { editor.moviePlayerDidPause(); }));
     }
 

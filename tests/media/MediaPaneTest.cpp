@@ -3,6 +3,7 @@
 #include "media/WaveformEnvelopeCache.h"
 #include "media/views/MQMediaPane.h"
 #include "model/MQTimeUtility.h"
+#include "model/NotificationNames.h"
 #include "platform/NotificationCenter.h"
 
 #include <QPointer>
@@ -38,8 +39,7 @@ protected:
 TEST_F(MediaPaneTest, OneExtractorPerTrackFeedingOneLayer) {
     int finished = 0;
     ObserverGuard guard(NotificationCenter::defaultCenter().addObserver(
-        QString::fromLatin1(MovieAudioExtractor::kLoadWaveFormFinishedNotification),
-        [&](const Notification&) { ++finished; }));
+        kLoadWaveFormFinishedNotification, [&](const Notification&) { ++finished; }));
     int loaded = 0;
     QObject::connect(&pane, &MQMediaPane::movieLoaded, [&] { ++loaded; });
     ASSERT_TRUE(pane.openMovie(fixtures().twoTrackAac));

@@ -4,6 +4,7 @@
 #include "media/views/MpvPlayer.h"
 #include "model/MQSetting.h"
 #include "model/MQTimeUtility.h"
+#include "model/NotificationNames.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PromptService.h"
 
@@ -163,8 +164,7 @@ TEST(MoviePlayer, ForwardAndBackwardSteps) {
     ASSERT_TRUE(openMovie(player));
     int pauses = 0;
     ObserverGuard guard(NotificationCenter::defaultCenter().addObserver(
-        MQMoviePlayerViewController::kMoviePlayerDidPauseNotification,
-        [&](const Notification&) { ++pauses; }));
+        kMoviePlayerDidPauseNotification, [&](const Notification&) { ++pauses; }));
 
     player.setCurrentTime(1.0);
     player.fastForward(); // 5 frames at 25 fps

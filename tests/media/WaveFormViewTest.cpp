@@ -4,6 +4,7 @@
 #include "media/views/MQWaveFormView.h"
 #include "media/views/MpvPlayer.h"
 #include "model/MQTimeUtility.h"
+#include "model/NotificationNames.h"
 #include "platform/NotificationCenter.h"
 
 #include <QApplication>
@@ -93,9 +94,9 @@ protected:
     // Shows the document's lines as the editor would announce them.
     void announce() {
         for (size_t i = 0; i < document.lines.size(); ++i) {
-            NotificationCenter::defaultCenter().post(
-                WaveFormNotification::kAddSubtitleLineToWaveForm,
-                QVariant::fromValue(document.lines[i]), {{QStringLiteral("index"), int(i)}});
+            NotificationCenter::defaultCenter().post(kAddSubtitleLineToWaveFormNotification,
+                                                     QVariant::fromValue(document.lines[i]),
+                                                     {{QStringLiteral("index"), int(i)}});
         }
     }
 
@@ -126,7 +127,7 @@ protected:
 TEST_F(WaveFormViewTest, DragToCreate) {
     std::vector<SubtitleLinePtr> created;
     ObserverGuard guard(NotificationCenter::defaultCenter().addObserver(
-        WaveFormNotification::kAddSubtitleLineToTextView,
+        kAddSubtitleLineToTextViewNotification,
         [&](const Notification& n) { created.push_back(n.object.value<SubtitleLinePtr>()); }));
     layer.setNewOriginX(3000);
 
@@ -154,7 +155,7 @@ TEST_F(WaveFormViewTest, DragToCreateStopsAtTheNextBlock) {
     announce();
     std::vector<SubtitleLinePtr> created;
     ObserverGuard guard(NotificationCenter::defaultCenter().addObserver(
-        WaveFormNotification::kAddSubtitleLineToTextView,
+        kAddSubtitleLineToTextViewNotification,
         [&](const Notification& n) { created.push_back(n.object.value<SubtitleLinePtr>()); }));
     mouse(&view, QEvent::MouseButtonPress, 50);
     mouse(&view, QEvent::MouseMove, 100);
@@ -176,7 +177,8 @@ TEST_F(WaveFormViewTest, EdgeDragsKeepTheirLimits) {
     ASSERT_EQ(view.textLayerArray().size(), 2u);
     int endChanges = 0;
     ObserverGuard guard(NotificationCenter::defaultCenter().addObserver(
-        WaveFormNotification::kDidChangeEndTimeCode, [&](const Notification&) { ++endChanges; }));
+        MQWaveFormTextViewDidChangeEndTimeCodeNotification,
+        [&](const Notification&) { ++endChanges; }));
 
     // A one-point move of a left edge does nothing.
     drag(blockFor(a), 302, 303);
@@ -221,11 +223,11 @@ TEST_F(WaveFormViewTest, ClicksAndInPlaceEditing) {
     SubtitleLinePtr editedLine;
     auto& center = NotificationCenter::defaultCenter();
     ObserverGuard highlight(
-        center.addObserver(WaveFormNotification::kHighlightSubtitleText, [&](const Notification&) {
+        center.addObserver(kHighlightSubtitleTextNotification, [&](const Notification&) {
             posted.push_back(QStringLiteral("highlight"));
         }));
-    ObserverGuard update(center.addObserver(
-        WaveFormNotification::kUpdateSubtitleTextViewText, [&](const Notification& n) {
+    ObserverGuard update(
+        center.addObserver(kUpdateSubtitleTextViewTextNotification, [&](const Notification& n) {
             editedText = n.object.toString();
             editedLine = n.userInfo.value(QStringLiteral("subtitle")).value<SubtitleLinePtr>();
         }));
@@ -249,7 +251,7 @@ TEST_F(WaveFormViewTest, ClicksAndInPlaceEditing) {
 TEST_F(WaveFormViewTest, DeletedLinesLeaveTheStrip) {
     const auto a = showOneLine();
     ASSERT_NE(blockFor(a), nullptr);
-    NotificationCenter::defaultCenter().post(WaveFormNotification::kDeleteSubtitleLineFromWaveForm,
+    NotificationCenter::defaultCenter().post(kDeleteSubtitleLineFromWaveFormNotification,
                                              QVariant::fromValue(a),
                                              {{QStringLiteral("index"), 0}});
     EXPECT_EQ(blockFor(a), nullptr);
@@ -317,9 +319,9 @@ TEST_F(WaveFormViewTest, HandTimingGrowsOneBlockThatStaysWithItsLine) {
     layer.setNewOriginX(2700);
     auto& center = NotificationCenter::defaultCenter();
     const auto timeIn = [&](const SubtitleLinePtr& line) {
-        center.post(WaveFormNotification::kHasInsertStartTimeCode, QVariant::fromValue(line));
+        center.post(kHasInsertStartTimeCodeNotification, QVariant::fromValue(line));
     };
-    const auto timeOut = [&] { center.post(WaveFormNotification::kHasInsertEndTimeCode); };
+    const auto timeOut = [&] { center.post(kHasInsertEndTimeCodeNotification); };
 
     // The Out code lands inside the text: the line keeps its record.
     const auto a = lineAt(9.2, 9.8);
@@ -338,14 +340,14 @@ TEST_F(WaveFormViewTest, HandTimingGrowsOneBlockThatStaysWithItsLine) {
     const auto b = lineAt(10.2, 11.0);
     b->setEndTime(-1);
     document.lines = {a, b};
-    center.post(WaveFormNotification::kAddSubtitleLineToWaveForm, QVariant::fromValue(b),
+    center.post(kAddSubtitleLineToWaveFormNotification, QVariant::fromValue(b),
                 {{QStringLiteral("index"), 1}});
     timeIn(b);
     const auto rewritten = lineAt(10.2, 11.0);
     document.lines = {a, rewritten};
-    center.post(WaveFormNotification::kDeleteSubtitleLineFromWaveForm, QVariant::fromValue(b),
+    center.post(kDeleteSubtitleLineFromWaveFormNotification, QVariant::fromValue(b),
                 {{QStringLiteral("index"), 1}});
-    center.post(WaveFormNotification::kAddSubtitleLineToWaveForm, QVariant::fromValue(rewritten),
+    center.post(kAddSubtitleLineToWaveFormNotification, QVariant::fromValue(rewritten),
                 {{QStringLiteral("index"), 1}});
     timeOut();
     QApplication::processEvents();
@@ -366,7 +368,7 @@ TEST_F(WaveFormViewTest, HandTimingGrowsOneBlockThatStaysWithItsLine) {
     d->setEndTime(-1);
     document.lines = {a, rewritten, c, d};
     for (int index : {2, 3}) {
-        center.post(WaveFormNotification::kAddSubtitleLineToWaveForm,
+        center.post(kAddSubtitleLineToWaveFormNotification,
                     QVariant::fromValue(document.lines[index]), {{QStringLiteral("index"), index}});
     }
     timeIn(c);
@@ -380,7 +382,7 @@ TEST_F(WaveFormViewTest, ClosingTheInPlaceEditorStillDeliversTheLastWords) {
     const auto a = showOneLine();
     QStringList updates;
     ObserverGuard update(NotificationCenter::defaultCenter().addObserver(
-        WaveFormNotification::kUpdateSubtitleTextViewText,
+        kUpdateSubtitleTextViewTextNotification,
         [&](const Notification& n) { updates.push_back(n.object.toString()); }));
 
     mouse(blockFor(a), QEvent::MouseButtonDblClick, 450);

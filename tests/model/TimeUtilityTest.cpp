@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using testsupport::ScopedFrameRate;
 
 namespace {
@@ -95,6 +97,53 @@ TEST(TimeUtility, MediaTimesFromFramesAndSeconds) {
     EXPECT_EQ(tu().getCMTimeWithFrame(3), MediaTime(3000, 25000));
     EXPECT_EQ(tu().getCMTimeWithTimeInteval(1.5), MediaTime(37500, 25000));
     EXPECT_EQ(tu().getCMTimeWithTimeInteval(0.00002), MediaTime(1, 25000)); // nearest unit
+}
+
+TEST(TimeUtility, AUtilityAtItsOwnRateLeavesTheSharedRateAlone) {
+    ScopedFrameRate rate(30);
+    const MQTimeUtility at25 = MQTimeUtility::atRate(25);
+    const QString code = QStringLiteral("[00:00:01.15]");
+    EXPECT_EQ(at25.timescale(), 25000);
+    EXPECT_EQ(at25.timeStringFromTimeInterval(1.6), code);
+    EXPECT_EQ(at25.timeStringFromCMTime(MediaTime(40000, 25000)), code);
+    EXPECT_DOUBLE_EQ(at25.timeIntervalFromString(code), 1.6);
+    EXPECT_EQ(at25.cmTimeFromTimeString(code), MediaTime(40000, 25000));
+    EXPECT_EQ(at25.getCMTimeWithFrame(3), MediaTime(3000, 25000));
+    EXPECT_EQ(tu().getFPS(), 30.0);
+    EXPECT_EQ(tu().timeStringFromTimeInterval(1.6), QStringLiteral("[00:00:01.18]"));
+    // The rule for a rate of 0 holds here too.
+    EXPECT_EQ(MQTimeUtility::atRate(0).getFPS(), 30.0);
+}
+
+TEST(TimeUtility, Fcp7DropFrameCountsBothWays) {
+    struct Case {
+        int32_t timebase;
+        int64_t real;
+        int64_t written;  // the count written for `real` frames
+        int64_t readBack; // the real frames read from `written`
+    };
+    const Case cases[] = {
+        {30, 0, 0, 0},
+        {30, 1999, 1999, 1999}, // below one period nothing changes
+        {30, 2000, 1998, 1998}, // 1998 is read back below one period
+        {30, 4000, 3996, 3998}, // the two corrections are not exact inverses
+        {30, 20000, 19980, 19998},
+        {60, 3999, 3999, 3999},
+        {60, 8000, 7992, 7996},
+        {60, 40000, 39960, 39996},
+        {25, 4000, 4000, 4000}, // other timebases count real frames
+        {24, 100000, 100000, 100000},
+        {29, 4000, 4000, 4000},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MQTimeUtility::fcp7DropFrameCountFromFrames(c.real, c.timebase), c.written)
+            << c.timebase << " " << c.real;
+        EXPECT_EQ(MQTimeUtility::fcp7FramesFromDropFrameCount(c.written, c.timebase), c.readBack)
+            << c.timebase << " " << c.written;
+    }
+    // A count read from a file cannot overflow.
+    EXPECT_EQ(MQTimeUtility::fcp7FramesFromDropFrameCount(std::numeric_limits<int64_t>::max(), 30),
+              std::numeric_limits<int64_t>::max());
 }
 
 TEST(TimeUtility, NudgeStepsByTheSettingAndNeverBelowZero) {

@@ -4,6 +4,7 @@
 #include "media/views/MpvVideoWidget.h"
 #include "model/MQSetting.h"
 #include "model/MQTimeUtility.h"
+#include "model/NotificationNames.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PromptService.h"
 

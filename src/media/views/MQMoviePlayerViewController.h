@@ -72,12 +72,6 @@ public:
         bool renderVideo = true; // false: no video output (tests)
         QString audioOutput;     // "" for the default, "null" in tests
     };
-    static inline const QString kMoviePlayerDidPauseNotification =
-        QStringLiteral("kMoviePlayerDidPauseNotification");
-    static inline const QString kMoviePlayerGotoPercentageNotification =
-        QStringLiteral("kMoviePlayerGotoPercentageNotification");
-    static inline const QString kHighlightSubtitleTextNotification =
-        QStringLiteral("kHighlightSubtitleTextNotification");
     static inline const QStringList kSpeedTitles = {QStringLiteral("0.5x"), QStringLiteral("0.8x"),
                                                     QStringLiteral("1.0x"), QStringLiteral("1.2x"),
                                                     QStringLiteral("1.5x"), QStringLiteral("2.0x"),

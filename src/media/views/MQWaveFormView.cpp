@@ -3,6 +3,7 @@
 #include "media/views/MQMoviePlayerViewController.h"
 #include "model/MQSetting.h"
 #include "model/MQTimeUtility.h"
+#include "model/NotificationNames.h"
 #include "platform/NotificationCenter.h"
 
 #include <QApplication>
@@ -135,8 +136,8 @@ void MQWaveFormTextView::beginEdgeDrag(const QPointF& point, bool leftEdge, bool
         timeLabel_->setGeometry(static_cast<int>(point.x()) - 50, static_cast<int>(point.y()) - 30,
                                 100, 20);
         timeLabel_->show();
-        post(dragLeft_ ? WaveFormNotification::kDidSelectStartTimeCode
-                       : WaveFormNotification::kDidSelectEndTimeCode,
+        post(dragLeft_ ? MQWaveFormTextViewDidSelectStartTimeCodeNotification
+                       : MQWaveFormTextViewDidSelectEndTimeCodeNotification,
              lineObject(line_));
     }
 }
@@ -176,8 +177,8 @@ void MQWaveFormTextView::dragTo(const QPointF& point) {
     }
     owner_->didFrameUpdated(this);
     if (!draggingFromSlide_) {
-        post(dragLeft_ ? WaveFormNotification::kDidChangeStartTimeCode
-                       : WaveFormNotification::kDidChangeEndTimeCode,
+        post(dragLeft_ ? MQWaveFormTextViewDidChangeStartTimeCodeNotification
+                       : MQWaveFormTextViewDidChangeEndTimeCodeNotification,
              newTime);
         if (dragLeft_) {
             owner_->mouseDidBeginDragLeftRect(this, point);
@@ -252,7 +253,7 @@ void MQWaveFormTextView::mouseReleaseEvent(QMouseEvent*) {
     if (dragging_) {
         release();
     } else if (clickPending_) {
-        post(WaveFormNotification::kHighlightSubtitleText, lineObject(line_));
+        post(kHighlightSubtitleTextNotification, lineObject(line_));
     }
     clickPending_ = false;
 }
@@ -391,53 +392,49 @@ MQWaveFormView::MQWaveFormView(QWidget* parent) : QWidget(parent) {
         if (player_ && player_->repeatSubtitle() == view->subtitleLine()) {
             player_->stopRepeatPlaySubtitle();
         }
-        post(WaveFormNotification::kDeleteSubtitleLineFromTextView,
-             lineObject(view->subtitleLine()));
+        post(kDeleteSubtitleLineFromTextViewNotification, lineObject(view->subtitleLine()));
         hidePlayButton(view);
         removeTextViewFromWaveForm(view);
     });
 
     auto& center = NotificationCenter::defaultCenter();
-    center.addObserver(WaveFormNotification::kAddSubtitleLineToWaveForm, this,
-                       [this](const Notification& n) {
-                           addSubtitleAtIndex(n.object.value<SubtitleLinePtr>(),
-                                              n.userInfo.value(QStringLiteral("index")).toInt());
-                       });
-    center.addObserver(WaveFormNotification::kDeleteSubtitleLineFromWaveForm, this,
+    center.addObserver(kAddSubtitleLineToWaveFormNotification, this, [this](const Notification& n) {
+        addSubtitleAtIndex(n.object.value<SubtitleLinePtr>(),
+                           n.userInfo.value(QStringLiteral("index")).toInt());
+    });
+    center.addObserver(kDeleteSubtitleLineFromWaveFormNotification, this,
                        [this](const Notification& n) {
                            deleteSubtitleAtIndex(n.object.value<SubtitleLinePtr>(),
                                                  n.userInfo.value(QStringLiteral("index")).toInt());
                        });
-    center.addObserver(WaveFormNotification::kHasInsertStartTimeCode, this,
-                       [this](const Notification& n) {
-                           const auto line = n.object.value<SubtitleLinePtr>();
-                           if (!line) {
-                               return;
-                           }
-                           dropGrowingBlock(); // an In code that never got its Out code
-                           calculatingEndTimeView_ = new MQWaveFormTextView(this, this);
-                           calculatingEndTimeView_->setSubtitleLine(line);
-                           calculatingEndTimeView_->isPerformingEndTimeCode = true;
-                           calculatingEndTimeView_->calculateAndSetFrame();
-                           calculatingEndTimeView_->show();
-                       });
-    center.addObserver(
-        WaveFormNotification::kHasInsertEndTimeCode, this, [this](const Notification&) {
-            if (!calculatingEndTimeView_) {
-                return;
-            }
-            MQWaveFormTextView* view = calculatingEndTimeView_;
-            calculatingEndTimeView_ = nullptr;
-            view->isPerformingEndTimeCode = false;
-            auto position = std::upper_bound(textLayers_.begin(), textLayers_.end(), view,
-                                             [](MQWaveFormTextView* a, MQWaveFormTextView* b) {
-                                                 return a->subtitleLine()->startTime() <
-                                                        b->subtitleLine()->startTime();
-                                             });
-            textLayers_.insert(position, view);
-            view->calculateAndSetFrame();
-        });
-    center.addObserver(WaveFormNotification::kSetNextSubtitleText, this,
+    center.addObserver(kHasInsertStartTimeCodeNotification, this, [this](const Notification& n) {
+        const auto line = n.object.value<SubtitleLinePtr>();
+        if (!line) {
+            return;
+        }
+        dropGrowingBlock(); // an In code that never got its Out code
+        calculatingEndTimeView_ = new MQWaveFormTextView(this, this);
+        calculatingEndTimeView_->setSubtitleLine(line);
+        calculatingEndTimeView_->isPerformingEndTimeCode = true;
+        calculatingEndTimeView_->calculateAndSetFrame();
+        calculatingEndTimeView_->show();
+    });
+    center.addObserver(kHasInsertEndTimeCodeNotification, this, [this](const Notification&) {
+        if (!calculatingEndTimeView_) {
+            return;
+        }
+        MQWaveFormTextView* view = calculatingEndTimeView_;
+        calculatingEndTimeView_ = nullptr;
+        view->isPerformingEndTimeCode = false;
+        auto position = std::upper_bound(textLayers_.begin(), textLayers_.end(), view,
+                                         [](MQWaveFormTextView* a, MQWaveFormTextView* b) {
+                                             return a->subtitleLine()->startTime() <
+                                                    b->subtitleLine()->startTime();
+                                         });
+        textLayers_.insert(position, view);
+        view->calculateAndSetFrame();
+    });
+    center.addObserver(kSetNextSubtitleTextNotification, this,
                        [this](const Notification& n) { setNextSubtitleText(n.object.toString()); });
 }
 
@@ -834,7 +831,7 @@ void MQWaveFormView::summaryDidJump(double fraction, bool pressed) {
     if (player_) {
         player_->setShouldSyncWaveForm(true);
     }
-    post(WaveFormNotification::kMoviePlayerGotoPercentage, fraction);
+    post(kMoviePlayerGotoPercentageNotification, fraction);
 }
 
 // ---- edge limits and sliding
@@ -1021,7 +1018,7 @@ void MQWaveFormView::refreshSubtitleTextViewText() {
         return;
     }
     QVariantMap info{{QStringLiteral("subtitle"), lineObject(editingView_->subtitleLine())}};
-    post(WaveFormNotification::kUpdateSubtitleTextViewText, editor_->toPlainText(), info);
+    post(kUpdateSubtitleTextViewTextNotification, editor_->toPlainText(), info);
 }
 
 void MQWaveFormView::hideEditTextView() {
@@ -1116,7 +1113,7 @@ void MQWaveFormView::mouseReleaseEvent(QMouseEvent* event) {
     } else if (creationView_) {
         if (creationView_->width() > 10) {
             needPlayAfterCreate_ = true;
-            post(WaveFormNotification::kAddSubtitleLineToTextView, lineObject(createdLine_));
+            post(kAddSubtitleLineToTextViewNotification, lineObject(createdLine_));
         }
         creationView_->hide();
         creationView_->deleteLater();

@@ -27,34 +27,6 @@ public:
     virtual SubtitleLinePtr nextSubtitleLineForLine(const SubtitleLinePtr& line) = 0;
 };
 
-namespace WaveFormNotification {
-inline const QString kAddSubtitleLineToWaveForm =
-    QStringLiteral("kAddSubtitleLineToWaveFormNotification");
-inline const QString kDeleteSubtitleLineFromWaveForm =
-    QStringLiteral("kDeleteSubtitleLineFromWaveFormNotification");
-inline const QString kHasInsertStartTimeCode =
-    QStringLiteral("kHasInsertStartTimeCodeNotification");
-inline const QString kHasInsertEndTimeCode = QStringLiteral("kHasInsertEndTimeCodeNotification");
-inline const QString kAddSubtitleLineToTextView =
-    QStringLiteral("kAddSubtitleLineToTextViewNotification");
-inline const QString kDeleteSubtitleLineFromTextView =
-    QStringLiteral("kDeleteSubtitleLineFromTextViewNotification");
-inline const QString kHighlightSubtitleText = QStringLiteral("kHighlightSubtitleTextNotification");
-inline const QString kUpdateSubtitleTextViewText =
-    QStringLiteral("kUpdateSubtitleTextViewTextNotification");
-inline const QString kDidSelectStartTimeCode =
-    QStringLiteral("MQWaveFormTextViewDidSelectStartTimeCodeNotification");
-inline const QString kDidSelectEndTimeCode =
-    QStringLiteral("MQWaveFormTextViewDidSelectEndTimeCodeNotification");
-inline const QString kDidChangeStartTimeCode =
-    QStringLiteral("MQWaveFormTextViewDidChangeStartTimeCodeNotification");
-inline const QString kDidChangeEndTimeCode =
-    QStringLiteral("MQWaveFormTextViewDidChangeEndTimeCodeNotification");
-inline const QString kSetNextSubtitleText = QStringLiteral("kSetNextSubtitleTextNotification");
-inline const QString kMoviePlayerGotoPercentage =
-    QStringLiteral("kMoviePlayerGotoPercentageNotification");
-} // namespace WaveFormNotification
-
 // One subtitle on the strip: its left and right edges are its start and end.
 class MQWaveFormTextView : public QWidget {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "nle/FCP7SubtitleTemplate.h"
+#include "nle/fcp7/FCP7SubtitleTemplate.h"
 
 #include "TestSupport.h"
 #include "model/MQTimeUtility.h"
@@ -25,12 +25,13 @@ QString strParameter(const QString& value) {
 
 QString sequence(const QString& tracks, const QString& timebase = QStringLiteral("30"),
                  const QString& displayFormat = QStringLiteral("NDF"),
-                 const QString& name = QStringLiteral("Reel")) {
+                 const QString& name = QStringLiteral("Reel"),
+                 const QString& duration = QStringLiteral("900")) {
     return QStringLiteral("<?xml version=\"1.0\"?><xmeml version=\"4\"><sequence><name>%1</name>"
-                          "<duration>900</duration><rate><timebase>%2</timebase></rate>"
+                          "<duration>%5</duration><rate><timebase>%2</timebase></rate>"
                           "<timecode><displayformat>%3</displayformat></timecode>"
                           "<media><video>%4</video></media></sequence></xmeml>")
-        .arg(name, timebase, displayFormat, tracks);
+        .arg(name, timebase, displayFormat, tracks, duration);
 }
 
 QString track(const QString& content) {
@@ -48,7 +49,7 @@ TEST(FCP7SubtitleTemplate, DefaultDocumentGivesItsSampleLine) {
     EXPECT_EQ(loaded->seqName, QStringLiteral("Marquee Subtitles"));
     EXPECT_EQ(loaded->timebase, 30);
     EXPECT_FALSE(loaded->isDropFrame);
-    EXPECT_EQ(MQTimeUtility::sharedInstance().getFPS(), 30.0);
+    EXPECT_EQ(loaded->frameRate(), 30.0);
     EXPECT_EQ(loaded->duration, MediaTime(9000, 30));
     EXPECT_EQ(loaded->editorText, QStringLiteral("[00:00:00.00]Sample Text[00:00:03.00]\n"));
     ASSERT_TRUE(loaded->templateElement);
@@ -128,19 +129,82 @@ TEST(FCP7SubtitleTemplate, EarlierMarqueeSuffixIsCut) {
     EXPECT_EQ(loaded->seqName, QStringLiteral("Reel 1"));
 }
 
-TEST(FCP7SubtitleTemplate, DocumentsWithoutTemplateAreRefusedAndKeepTheRate) {
+TEST(FCP7SubtitleTemplate, LoadingLeavesTheSharedRateAlone) {
+    testsupport::ScopedFrameRate rate(24);
+    const auto loaded = FCP7SubtitleTemplate::load(
+        sequence(track(generator(QStringLiteral("g"), 37, 75, {})), QStringLiteral("25")));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(MQTimeUtility::sharedInstance().getFPS(), 24.0);
+    // Frames at the sequence's 25, not at the shared 24.
+    EXPECT_EQ(loaded->frameRate(), 25.0);
+    EXPECT_EQ(loaded->editorText, QStringLiteral("[00:00:01.12][00:00:03.00]\n"));
+}
+
+TEST(FCP7SubtitleTemplate, DocumentsWithoutTemplateAreRefusedWithTheSampleTextAlert) {
     testsupport::ScopedFrameRate rate(24);
     const QString withGenerator = track(generator("g", 0, 30, {}));
-    const QString cases[] = {
-        QStringLiteral("not xml"),
-        sequence(QString()),
-        sequence(track(QString())),
-        sequence(withGenerator + track(QStringLiteral("<clipitem/>"))),
-        sequence(withGenerator, QStringLiteral("0")),
-        sequence(withGenerator, QStringLiteral("")),
+    struct Case {
+        const char* name;
+        QString xml;
+        Status::Code code;
+        const char* detail;
     };
-    for (const QString& xml : cases) {
-        EXPECT_FALSE(FCP7SubtitleTemplate::load(xml)) << qPrintable(xml);
-        EXPECT_EQ(MQTimeUtility::sharedInstance().getFPS(), 24.0);
+    const Case cases[] = {
+        {"not xml", QStringLiteral("not xml"), Status::Code::Malformed, "byte 7"},
+        {"no track", sequence(QString()), Status::Code::Unsupported, "no generator clip"},
+        {"empty track", sequence(track(QString())), Status::Code::Unsupported, "no generator clip"},
+        {"generator below the top track",
+         sequence(withGenerator + track(QStringLiteral("<clipitem/>"))), Status::Code::Unsupported,
+         "no generator clip"},
+        {"zero timebase", sequence(withGenerator, QStringLiteral("0")), Status::Code::InvalidValue,
+         "timebase \"0\""},
+        {"no timebase", sequence(withGenerator, QStringLiteral("")), Status::Code::InvalidValue,
+         "timebase \"\""},
+    };
+    for (const Case& c : cases) {
+        const auto loaded = FCP7SubtitleTemplate::load(c.xml);
+        ASSERT_FALSE(loaded) << c.name;
+        EXPECT_EQ(loaded.status().code, c.code) << c.name;
+        EXPECT_TRUE(loaded.status().message.startsWith(
+            QStringLiteral("Cannot load Final Cut Pro\"Sample Text\"and its font settings.")))
+            << c.name;
+        EXPECT_TRUE(loaded.status().detail.contains(QString::fromLatin1(c.detail)))
+            << c.name << ": " << qPrintable(loaded.status().detail);
+    }
+}
+
+TEST(FCP7SubtitleTemplate, HostileNumbersAreRefusedNotConverted) {
+    const QString withGenerator = track(generator("g", 0, 30, {}));
+    const QString ndf = QStringLiteral("NDF");
+    const QString name = QStringLiteral("Reel");
+    struct Case {
+        const char* timebase;
+        const char* duration;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"nan", "900", false},
+        {"inf", "900", false},
+        {"-inf", "900", false},
+        {"1e30", "900", false},
+        {"-25", "900", false},
+        {"3000000", "900", false}, // media times at this rate would need a timescale over 2^31
+        {"0.0001", "900", false},  // and at this one a timescale of 0
+        {"25", "1e300", false},
+        {"25", "nan", false},
+        {"25", "-inf", false},
+        {"25", "9e18", true},
+        {"29.97", "900", true},
+        {"2000000", "900", true},
+    };
+    for (const Case& c : cases) {
+        const auto loaded =
+            FCP7SubtitleTemplate::load(sequence(withGenerator, QString::fromLatin1(c.timebase), ndf,
+                                                name, QString::fromLatin1(c.duration)));
+        EXPECT_EQ(loaded.ok(), c.accepted) << c.timebase << " " << c.duration;
+        if (!c.accepted) {
+            EXPECT_EQ(loaded.status().code, Status::Code::InvalidValue)
+                << c.timebase << " " << c.duration;
+        }
     }
 }

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// Names of the notifications between the editor, the waveform and the player. Lines travel as
-// QVariant::fromValue(SubtitleLinePtr).
+// Names of the notifications between the editor, the waveform, the player and the audio
+// extraction, declared once for all of them. Lines travel as QVariant::fromValue(SubtitleLinePtr).
 
 // Posted by the editor for each line removed from / inserted into its list; "index" holds the
 // line's index.
@@ -36,8 +36,19 @@ inline const QString kDeleteSubtitleLineFromTextViewNotification =
 // Object: the new text (QString); "subtitle": the line.
 inline const QString kUpdateSubtitleTextViewTextNotification =
     QStringLiteral("kUpdateSubtitleTextViewTextNotification");
+// Posted by the player when it pauses.
 inline const QString kMoviePlayerDidPauseNotification =
     QStringLiteral("kMoviePlayerDidPauseNotification");
-// Object: the line.
+// Observed by the editor and the player. Object: the line.
 inline const QString kHighlightSubtitleTextNotification =
     QStringLiteral("kHighlightSubtitleTextNotification");
+
+// Observed by the player. Object: the position as a fraction of the movie (a double).
+inline const QString kMoviePlayerGotoPercentageNotification =
+    QStringLiteral("kMoviePlayerGotoPercentageNotification");
+// Observed by the waveform, posted by the window. Object: the text of the next subtitle.
+inline const QString kSetNextSubtitleTextNotification =
+    QStringLiteral("kSetNextSubtitleTextNotification");
+// Posted once by an audio extraction when it ends.
+inline const QString kLoadWaveFormFinishedNotification =
+    QStringLiteral("kLoadWaveFormFinishedNotification");
