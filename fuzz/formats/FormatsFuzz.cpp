@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         format->toText(subtitle, format->name());
     }
     Subtitle detected;
-    FormatRegistry::loadSubtitleLines(detected, lines, QString(), false);
+    FormatRegistry::loadSubtitleLines(detected, lines, QString());
 #elif defined(FUZZ_SCRIPT_READERS)
     ScriptReaders::rtfPlainText(bytes);
     ScriptReaders::docPlainText(bytes);

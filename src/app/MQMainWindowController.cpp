@@ -2,6 +2,7 @@
 
 #include "model/ApplicationInfo.h"
 
+#include "app/FileKinds.h"
 #include "app/FolderUtility.h"
 #include "app/MQPreferenceWindowController.h"
 #include "app/MQProjectFile.h"
@@ -14,7 +15,6 @@
 #include "model/MQSetting.h"
 #include "model/MQStringUtility.h"
 #include "model/MQTimeUtility.h"
-#include "nle/fcp7/FCP7SubtitleTemplate.h"
 #include "platform/DefaultsStore.h"
 #include "platform/PromptService.h"
 #include "platform/Workspace.h"
@@ -51,9 +51,6 @@ const QString kCannotLoadFromFCP = QStringLiteral(
     "Pro is launched.If you are using Final Cut Pro X, please export a XML file from Final Cut "
     "Pro X first, then, from Marquee menu, choose \"File\"-\"import FinalCutProX XML\" to get "
     "the sample text");
-const QString kNoSampleText = QStringLiteral(
-    "Cannot load Final Cut Pro\"Sample Text\"and its font settings. Please make a new video "
-    "track and place the \"Sample Text\" on the new track.");
 
 // The editor's font, kept between sessions.
 const QString kTypingAttributesKey = QStringLiteral("TypingAttr");
@@ -77,8 +74,7 @@ QString applicationVersion() {
 
 // A placeholder command names the feature that will do the work, so it is never silent.
 void announceComingFeature(const QString& command, const QString& comingWith) {
-    PromptService::warning(QStringLiteral("\"%1\" is not available yet: it arrives with %2.")
-                               .arg(command, comingWith));
+    PromptService::warning(FileKinds::notAvailableYet(command, comingWith).message);
 }
 
 QWidget* commandButton(QWidget* parent, const QString& title, const QString& tooltip,
@@ -576,55 +572,21 @@ const QStringList& MQMainWindowController::movieTypes() {
     return types;
 }
 
-MQMainWindowController::DropRoute MQMainWindowController::routeForDroppedFile(const QString& path) {
-    const QString extension = QFileInfo(path).suffix().toLower();
-    if (movieTypes().contains(extension)) {
-        return DropRoute::Movie;
-    }
-    static const std::pair<const char*, DropRoute> routes[] = {
-        {"srt", DropRoute::SRT},        {"txt", DropRoute::Text},    {"doc", DropRoute::Doc},
-        {"docx", DropRoute::Doc},       {"rtf", DropRoute::Rtf},     {"xml", DropRoute::FCP7XML},
-        {"fcpxml", DropRoute::FCPXXML}, {"mqp", DropRoute::Project},
-    };
-    for (const auto& [type, route] : routes) {
-        if (extension == QLatin1String(type)) {
-            return route;
-        }
-    }
-    return DropRoute::SubtitleFile;
+bool MQMainWindowController::isMovieFile(const QString& path) {
+    return movieTypes().contains(QFileInfo(path).suffix().toLower());
 }
 
 void MQMainWindowController::didDragFileIntoView(const QString& path) {
-    switch (routeForDroppedFile(path)) {
-    case DropRoute::Movie:
+    if (isMovieFile(path)) {
         openMovie(path);
         return;
-    case DropRoute::SRT:
-        loadSRTFileFromURL(path);
-        return;
-    case DropRoute::Text:
-        dragTextFile(path);
-        return;
-    case DropRoute::Doc:
-        dragDocFile(path);
-        return;
-    case DropRoute::Rtf:
-        dragRtfFile(path);
-        return;
-    case DropRoute::FCP7XML:
-        dragXmlFile(path);
-        return;
-    case DropRoute::FCPXXML:
-        announceComingFeature(QStringLiteral("Import FCPXML File"),
-                              QStringLiteral("the FCPX exchange"));
-        return;
-    case DropRoute::Project:
+    }
+    const FileKinds::FileKind& kind = FileKinds::forImport(path);
+    if (kind.kind == FileKinds::Kind::Project) {
         openProjectAfterAsking(path);
         return;
-    case DropRoute::SubtitleFile:
-        openSubtitleFile(path);
-        return;
     }
+    importFile(kind, path);
 }
 
 void MQMainWindowController::dragEnterEvent(QDragEnterEvent* event) {
@@ -643,38 +605,28 @@ void MQMainWindowController::dropEvent(QDropEvent* event) {
 }
 
 void MQMainWindowController::dragXmlFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        PromptService::warning(kNoSampleText);
-        return;
-    }
-    findSubtitleTemplateFromFCP7XML(QString::fromUtf8(file.readAll()));
+    importFile(FileKinds::of(FileKinds::Kind::FCP7XML), path);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Exchange documents
 
 bool MQMainWindowController::findSubtitleTemplateFromFCP7XML(const QString& xml) {
-    Result<FCP7SubtitleTemplate> loaded = FCP7SubtitleTemplate::load(xml);
-    if (!loaded) {
-        PromptService::warning(loaded.status().message);
+    if (const Status status = project_.loadFCP7Document(xml); !status) {
+        PromptService::warning(status.message);
         return false;
     }
-    // The editor text was written at the sequence's rate, which the editor now reads it at.
-    MQTimeUtility::sharedInstance().setFPS(loaded->frameRate());
-    seqName_ = loaded->seqName;
-    mbIsDropFrame_ = loaded->isDropFrame;
-    miTimebase_ = loaded->timebase;
-    mfTimebase_ = loaded->timebaseF;
-    duration_ = loaded->duration;
-    templateElement_ = loaded->templateElement;
-    currentDocument_ = loaded->document;
+    didLoadFCP7Document();
+    replaceTextInTextView(project_.subtitleText);
+    return true;
+}
+
+void MQMainWindowController::didLoadFCP7Document() {
+    // The editor's codes count frames at the sequence's timebase.
+    MQTimeUtility::sharedInstance().setFPS(*project_.frameRate());
     syncFrameRateSelector();
-    replaceTextInTextView(loaded->editorText);
     textView_->setReadOnly(false);
     textView_->setFocus();
-    saved_ = false;
-    return true;
 }
 
 bool MQMainWindowController::checkContent() {
@@ -688,7 +640,7 @@ bool MQMainWindowController::checkContent() {
 }
 
 bool MQMainWindowController::checkXML() {
-    if (currentDocument_) {
+    if (project_.fcp7) {
         return true;
     }
     PromptService::warning(QStringLiteral("Please Load FCP Sample Text or Import XML File first."));
@@ -729,20 +681,20 @@ void MQMainWindowController::loadTextFile() {
     if (!checkContent() || !checkXML()) {
         return;
     }
+    using FileKinds::Kind;
+    const std::initializer_list<Kind> scripts = {Kind::PlainText, Kind::Word, Kind::Rtf};
     FilePanel panel;
     panel.title = QStringLiteral("Import Text");
-    panel.extensions = {QStringLiteral("txt"), QStringLiteral("doc"), QStringLiteral("docx"),
-                        QStringLiteral("rtf"), QStringLiteral("title")};
-    const QString path = PromptService::chooseFile(panel);
-    const QString lower = path.toLower();
-    if (lower.endsWith(QLatin1String(".txt"))) {
-        dragTextFile(path);
-    } else if (lower.endsWith(QLatin1String(".doc")) || lower.endsWith(QLatin1String(".docx"))) {
-        dragDocFile(path);
-    } else if (lower.endsWith(QLatin1String(".rtf"))) {
-        dragRtfFile(path);
-    }
     // A ".title" file is offered by the panel but has no reader.
+    panel.extensions = FileKinds::extensionsOf(scripts) << QStringLiteral("title");
+    const QString path = PromptService::chooseFile(panel);
+    if (path.isEmpty()) {
+        return;
+    }
+    const FileKinds::FileKind& kind = FileKinds::forImport(path);
+    if (std::find(scripts.begin(), scripts.end(), kind.kind) != scripts.end()) {
+        importFile(kind, path);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -777,23 +729,11 @@ void MQMainWindowController::clean() {
 }
 
 bool MQMainWindowController::saveMarqueeDocToFile(const QString& path) {
-    MQProjectFile project;
-    project.needComposition = projectNeedComposition_;
-    project.onlyAssembleAudio = projectOnlyAssembleAudio_;
-    if (currentDocument_) {
-        project.fcp7XMLString = XMLElementUtility::serialize(*currentDocument_);
-        project.fcp7MovieMainTrackXMLString = fcp7MovieMainTrackXMLString_;
-        project.fcp7MovieSecondTrackXMLString = fcp7MovieSecondTrackXMLString_;
-    }
-    project.fcpxXMLString = fcpxXMLString_;
-    project.moviePath = movieFilePath_;
-    project.subtitleText = textView_->toPlainText();
+    project_.subtitleText = textView_->toPlainText();
     const bool autosave = ProjectAutoSave::isAutoSaveName(path);
-    QString error;
-    if (!project.writeToUrl(path, &error)) {
+    if (const Status status = project_.saveProject(path); !status) {
         if (!autosave) {
-            PromptService::error(QStringLiteral("The project could not be saved to \"%1\": %2")
-                                     .arg(QDir::toNativeSeparators(path), error));
+            PromptService::error(status.message);
         }
         return false;
     }
@@ -840,7 +780,7 @@ bool MQMainWindowController::saveAsMarqueeDoc() {
 void MQMainWindowController::openMarqueeDoc() {
     FilePanel panel;
     panel.title = QStringLiteral("Open");
-    panel.extensions = {MQProjectFile::kExtension};
+    panel.extensions = FileKinds::of(FileKinds::Kind::Project).extensions;
     const QString path = PromptService::chooseFile(panel);
     if (!path.isEmpty()) {
         openProjectAfterAsking(path);
@@ -848,47 +788,38 @@ void MQMainWindowController::openMarqueeDoc() {
 }
 
 void MQMainWindowController::openMarqueeDocAtFile(const QString& path) {
-    QString error;
-    const std::optional<MQProjectFile> project = MQProjectFile::read(path, &error);
+    const Result<MQProjectFile> project = MQProjectFile::read(path);
     if (!project) {
         // The current work stays; an unreadable file is not replaced by an empty project that a
         // later save would write over it.
-        PromptService::error(QStringLiteral("The project \"%1\" cannot be opened: %2")
-                                 .arg(QDir::toNativeSeparators(path), error));
+        PromptService::error(project.status().message);
         return;
     }
     marqueeFilePath_ = path;
     recent_.add(path);
     updateRecentProjectMenu();
 
-    if (!project->fcp7XMLString.isEmpty()) {
-        findSubtitleTemplateFromFCP7XML(project->fcp7XMLString);
-    }
-    fcp7MovieMainTrackXMLString_ = project->fcp7MovieMainTrackXMLString;
-    fcp7MovieSecondTrackXMLString_ = project->fcp7MovieSecondTrackXMLString;
-    fcpxXMLString_ = project->fcpxXMLString;
-    projectNeedComposition_ = project->needComposition;
-    projectOnlyAssembleAudio_ = project->onlyAssembleAudio;
-    replaceTextInTextView(project->subtitleText);
-
     closeMovie(); // the previous project's movie is not this one's
-    if (!project->moviePath.isEmpty()) {
-        QString movie = project->moviePath;
-        if (!QFileInfo::exists(movie)) {
-            movie = FolderUtility::getFilePathWithName(QFileInfo(movie).fileName(), path);
-        }
+    if (const Status fcp7 = project_.takeProjectFile(*project); !fcp7) {
+        PromptService::warning(fcp7.message);
+    } else if (!project->fcp7XMLString.isEmpty()) {
+        didLoadFCP7Document();
+    }
+    replaceTextInTextView(project_.subtitleText);
+
+    if (!project_.moviePath.isEmpty()) {
+        const QString movie = project_.locateMovie(path);
         if (QFileInfo::exists(movie)) {
-            const bool composition = projectNeedComposition_;
-            const bool audioOnly = projectOnlyAssembleAudio_;
+            const bool composition = project_.needComposition;
+            const bool audioOnly = project_.onlyAssembleAudio;
             openMovie(movie);
             saved_ = true; // the project as it stands in its file
-            projectNeedComposition_ = composition;
-            projectOnlyAssembleAudio_ = audioOnly;
+            project_.needComposition = composition;
+            project_.onlyAssembleAudio = audioOnly;
         } else {
+            // The recorded path stays, so that saving the project does not forget the movie.
             PromptService::warning(
-                QStringLiteral("The movie file %1 cannot be found.").arg(project->moviePath));
-            // Kept so that saving the project does not forget where the movie was.
-            movieFilePath_ = project->moviePath;
+                QStringLiteral("The movie file %1 cannot be found.").arg(project_.moviePath));
         }
     }
     setWindowTitle();

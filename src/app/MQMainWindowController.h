@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/MQProjectState.h"
 #include "app/RecentProjects.h"
 // moc does not parse the standard headers these reach.
 #ifndef Q_MOC_RUN
@@ -7,7 +8,6 @@
 #include "editor/views/MQAdjustTimeCodeWindowController.h"
 #endif
 #include "model/MediaTime.h"
-#include "nle/XMLElementUtility.h"
 #include "platform/NotificationCenter.h"
 
 #include <QMainWindow>
@@ -16,6 +16,9 @@
 #include <memory>
 #include <optional>
 
+namespace FileKinds {
+struct FileKind;
+}
 class MQConsolidateTextWindowController;
 class MQMediaPane;
 class MQPreferenceWindowController;
@@ -113,10 +116,9 @@ public:
         return consolidateTextWindow_;
     }
 
-    // Dropped files, by lowercased extension; the first match wins.
-    enum class DropRoute { Movie, SRT, Text, Doc, Rtf, FCP7XML, FCPXXML, Project, SubtitleFile };
-    static DropRoute routeForDroppedFile(const QString& path);
+    // Dropped files: movies by the movie-type list, any other file as its kind of file.
     static const QStringList& movieTypes();
+    static bool isMovieFile(const QString& path);
     void didDragFileIntoView(const QString& path);
 
     // Project commands.
@@ -208,9 +210,11 @@ public:
 
     bool isSaved() const { return saved_; }
     QString marqueeFilePath() const { return marqueeFilePath_; }
-    QString moviePath() const { return movieFilePath_; }
-    bool hasFCP7Document() const { return currentDocument_ != nullptr; }
-    QString seqName() const { return seqName_; }
+    // The work as it was last loaded or saved; the editor holds the live text.
+    const MQProjectState& project() const { return project_; }
+    QString moviePath() const { return project_.moviePath; }
+    bool hasFCP7Document() const { return project_.fcp7.has_value(); }
+    QString seqName() const { return project_.fcp7 ? project_.fcp7->seqName : QString(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -243,13 +247,16 @@ private:
     // Stops the player and the extraction and forgets the movie.
     void closeMovie();
     void dragXmlFile(const QString& path);
+    // A new FCP7 document: the rate follows its timebase and the editor can be edited.
+    void didLoadFCP7Document();
     void openResource(const QString& name);
     void initImportAndExportMenuItem();
-    void replaceTextWithScript(const QString& path);
-    // A save panel for one file type; the chosen path gets the extension when it lacks it, and
-    // a failed write is shown as an error.
-    void exportFile(const QString& title, const QString& suggestedName, const QString& extension,
-                    const std::function<bool(const QString& path, QString* error)>& write);
+    // The file read into the project as its kind reads it; the editor takes the text it gives.
+    // A file that cannot be read is shown as a warning and changes nothing.
+    void importFile(const FileKinds::FileKind& kind, const QString& path);
+    // A save panel for the kind's extension; the chosen path gets the extension when it lacks
+    // it, and a failed write is shown as an error.
+    void exportFile(const FileKinds::FileKind& kind);
 
     SubtitleTextView* textView_ = nullptr;
     QWidget* findBar_ = nullptr;
@@ -285,19 +292,7 @@ private:
 
     // The loaded exchange documents and the movie; kept whole so that a project written back
     // loses nothing the window cannot show yet.
-    XMLElementUtility::Document currentDocument_;
-    XMLElementUtility::Document templateElement_;
-    QString seqName_;
-    bool mbIsDropFrame_ = false;
-    int miTimebase_ = 0;
-    float mfTimebase_ = 0;
-    MediaTime duration_;
-    QString fcpxXMLString_;
-    QString fcp7MovieMainTrackXMLString_;
-    QString fcp7MovieSecondTrackXMLString_;
-    QString movieFilePath_;
-    bool projectNeedComposition_ = false;
-    bool projectOnlyAssembleAudio_ = false;
+    MQProjectState project_;
 
     // Last, so that it goes first: the player and the extraction stop while the editor lives.
     std::unique_ptr<MQMediaPane> mediaPane_;

@@ -206,13 +206,13 @@ void MQMainWindowController::openMovie(const QString& path) {
     }
     // Opening a movie does not save the editor text: work that was unsaved stays unsaved, and
     // a saved project that changes its movie has changed.
-    const bool keepsSaved = saved_ && path == movieFilePath_;
+    const bool keepsSaved = saved_ && path == project_.moviePath;
     clean();
-    movieFilePath_ = path;
+    project_.moviePath = path;
     saved_ = keepsSaved;
     if (mediaPane_->openMovie(path)) {
-        projectNeedComposition_ = false;
-        projectOnlyAssembleAudio_ = false;
+        project_.needComposition = false;
+        project_.onlyAssembleAudio = false;
     }
 }
 
@@ -240,7 +240,7 @@ void MQMainWindowController::wireLoadedMovie() {
 
 void MQMainWindowController::closeMovie() {
     mediaPane_->clean();
-    movieFilePath_.clear();
+    project_.moviePath.clear();
 }
 
 // ---------------------------------------------------------------------------------------------

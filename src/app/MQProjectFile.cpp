@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 
 #include <pugixml.hpp>
@@ -223,23 +224,24 @@ bool getBoolValueForKey(const QVariantMap& dictionary, const QString& key, bool 
 } // namespace DictionaryAccess
 
 MQProjectFile MQProjectFile::initWithFilePath(const QString& path) {
-    return read(path).value_or(MQProjectFile());
+    return read(path).valueOr(MQProjectFile());
 }
 
-std::optional<MQProjectFile> MQProjectFile::read(const QString& path, QString* errorMessage) {
+Result<MQProjectFile> MQProjectFile::read(const QString& path) {
+    const auto cannotOpen = [&path](Status::Code code, const QString& reason) {
+        return Status::failure(code,
+                               QStringLiteral("The project \"%1\" cannot be opened: %2")
+                                   .arg(QDir::toNativeSeparators(path), reason),
+                               path);
+    };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        if (errorMessage) {
-            *errorMessage = file.errorString();
-        }
-        return std::nullopt;
+        return cannotOpen(file.exists() ? Status::Code::ReadFailed : Status::Code::NotFound,
+                          file.errorString());
     }
     const std::optional<QVariantMap> dictionary = PropertyList::readDictionary(file.readAll());
     if (!dictionary) {
-        if (errorMessage) {
-            *errorMessage = QStringLiteral("not a property list");
-        }
-        return std::nullopt;
+        return cannotOpen(Status::Code::Malformed, QStringLiteral("not a property list"));
     }
     MQProjectFile project;
     project.updateWithDictionary(*dictionary);
@@ -271,10 +273,13 @@ QVariantMap MQProjectFile::toDictionary() const {
     };
 }
 
-bool MQProjectFile::writeToUrl(const QString& path, QString* errorMessage) const {
+Status MQProjectFile::writeToUrl(const QString& path) const {
     const Status status = AtomicFile::write(path, PropertyList::writeDictionary(toDictionary()));
-    if (!status.ok() && errorMessage) {
-        *errorMessage = status.message;
+    if (!status) {
+        return Status::failure(status.code,
+                               QStringLiteral("The project could not be saved to \"%1\": %2")
+                                   .arg(QDir::toNativeSeparators(path), status.message),
+                               path);
     }
-    return status.ok();
+    return status;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Status.h"
+
 #include <QString>
 #include <QVariantMap>
 
@@ -16,15 +18,15 @@ public:
 
     // The project at the path; every field at its default when it cannot be read.
     static MQProjectFile initWithFilePath(const QString& path);
-    // The same, but nothing (and the reason) when the file is not a readable property list.
-    static std::optional<MQProjectFile> read(const QString& path, QString* errorMessage = nullptr);
+    // The same, or why it cannot be opened when the file is not a readable property list.
+    static Result<MQProjectFile> read(const QString& path);
 
     void updateWithDictionary(const QVariantMap& dictionary);
     QVariantMap toDictionary() const;
 
     // Written to a temporary file that then replaces the target, so a failed write never
-    // damages an earlier save. False, with the reason, when the file could not be written.
-    bool writeToUrl(const QString& path, QString* errorMessage = nullptr) const;
+    // damages an earlier save. The status says why the file could not be written.
+    Status writeToUrl(const QString& path) const;
 
     QString fcp7XMLString;
     QString fcpxXMLString;

@@ -1,53 +1,23 @@
 // The window's subtitle-file commands: the registry's Import and Export submenus, the SRT import,
-// the text and script imports, and the exports that write one file each.
+// the text and script imports, and the exports that write one file each. What reads and writes
+// each kind of file is the table of file kinds.
 #include "app/MQMainWindowController.h"
 
+#include "app/FileKinds.h"
 #include "editor/views/SubtitleTextView.h"
-#include "formats/AvidSubtitleFile.h"
 #include "formats/FormatRegistry.h"
-#include "formats/MQExporter.h"
-#include "formats/RegisteredFormats.h"
-#include "formats/SRTFile.h"
-#include "formats/ScriptReaders.h"
-#include "formats/TextFileReader.h"
-#include "formats/TextFileWriter.h"
-#include "model/MQTimeUtility.h"
 #include "platform/PromptService.h"
 
-#include <QFileInfo>
 #include <QMenu>
 #include <QTimer>
 
-#include <mutex>
+using FileKinds::FileKind;
+using FileKinds::Kind;
 
 namespace {
 
 // The SRT import looks at the movie and the timecodes once the editor has taken the new text.
 constexpr int kImportedSRTCheckDelayMs = 500;
-
-QString fileName(const QString& path) {
-    return QFileInfo(path).fileName();
-}
-
-// "WebVTT, SubViewer 1.0, SubViewer 2.0 or YouTube sbv"
-QString registeredFormatNames() {
-    QStringList names;
-    for (const SubtitleFormatPtr& format : FormatRegistry::allSubtitleFormats()) {
-        names << format->name();
-    }
-    const QString last = names.isEmpty() ? QString() : names.takeLast();
-    return names.isEmpty() ? last
-                           : names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
-}
-
-// Without a player the movie's length is unknown; a subtitle left open after the last timecode
-// then ends at 0.
-constexpr double kMovieDuration = 0;
-
-MQExporter exporterOfEditor(const SubtitleTextModel& editor) {
-    return MQExporter(editor.text(), kMovieDuration, editor.fcpxFrameDurationNumerator(),
-                      editor.fcpxFrameDurationDenominator());
-}
 
 } // namespace
 
@@ -71,16 +41,31 @@ void MQMainWindowController::initImportAndExportMenuItem() {
 // ---------------------------------------------------------------------------------------------
 // Imports
 
-void MQMainWindowController::didPressImportSubtitleFileMenuItem(int tag) {
-    const std::vector<SubtitleFormatPtr>& formats = FormatRegistry::allSubtitleFormats();
-    if (tag < 0 || tag >= int(formats.size())) {
+void MQMainWindowController::importFile(const FileKind& kind, const QString& path) {
+    if (const Status status = kind.import(path, project_); !status) {
+        // The editor keeps its text: a file dropped or chosen by mistake must not wipe the work.
+        PromptService::warning(status.message);
         return;
     }
-    const SubtitleFormat& format = *formats[size_t(tag)];
+    if (kind.kind == Kind::FCP7XML) {
+        didLoadFCP7Document();
+    }
+    replaceTextInTextView(project_.subtitleText);
+    if (kind.kind == Kind::SRT) {
+        QTimer::singleShot(kImportedSRTCheckDelayMs, this,
+                           &MQMainWindowController::checkImportedSRT);
+    }
+}
+
+void MQMainWindowController::didPressImportSubtitleFileMenuItem(int tag) {
+    if (tag < 0 || tag >= int(FormatRegistry::allSubtitleFormats().size())) {
+        return;
+    }
+    const FileKind& kind = FileKinds::registered(tag);
     FilePanel panel;
-    panel.title = QStringLiteral("Import %1 File").arg(format.name());
+    panel.title = QStringLiteral("Import %1 File").arg(kind.name);
     // The item only filters the panel: the file's format is found from its content.
-    panel.extensions = {format.extension()};
+    panel.extensions = kind.extensions;
     const QString path = PromptService::chooseFile(panel);
     if (!path.isEmpty()) {
         openSubtitleFile(path);
@@ -88,15 +73,7 @@ void MQMainWindowController::didPressImportSubtitleFileMenuItem(int tag) {
 }
 
 void MQMainWindowController::openSubtitleFile(const QString& path) {
-    const FormatRegistry::OpenedFile opened = FormatRegistry::openSubtitleFile(path);
-    if (!opened.format) {
-        // The editor keeps its text: a file dropped or chosen by mistake must not wipe the work.
-        PromptService::warning(
-            QStringLiteral("Can not read the subtitle file : %1.\nIt is not a %2 file.")
-                .arg(fileName(path), registeredFormatNames()));
-        return;
-    }
-    replaceTextInTextView(opened.editorText);
+    importFile(FileKinds::of(Kind::SubtitleFile), path);
 }
 
 void MQMainWindowController::loadSRTFile() {
@@ -105,7 +82,8 @@ void MQMainWindowController::loadSRTFile() {
     }
     FilePanel panel;
     panel.title = QStringLiteral("Import SRT File");
-    panel.extensions = {QStringLiteral("srt"), QStringLiteral("title")};
+    panel.extensions = FileKinds::of(Kind::SRT).extensions;
+    panel.extensions << QStringLiteral("title");
     const QString path = PromptService::chooseFile(panel);
     if (!path.isEmpty()) {
         loadSRTFileFromURL(path);
@@ -113,24 +91,12 @@ void MQMainWindowController::loadSRTFile() {
 }
 
 void MQMainWindowController::loadSRTFileFromURL(const QString& path) {
-    const SRTFile file(path);
-    if (file.text.isEmpty()) {
-        PromptService::warning(SRTFile::cannotReadMessage(fileName(path)));
-        return;
-    }
-    const QString text =
-        SRTFile::convertToText(file.text, float(MQTimeUtility::sharedInstance().getFPS()));
-    if (text.isEmpty()) {
-        PromptService::warning(SRTFile::cannotTranslateMessage(fileName(path)));
-        return;
-    }
-    replaceTextInTextView(text);
-    QTimer::singleShot(kImportedSRTCheckDelayMs, this, &MQMainWindowController::checkImportedSRT);
+    importFile(FileKinds::of(Kind::SRT), path);
 }
 
 void MQMainWindowController::checkImportedSRT() {
     // With a movie the lines go to the waveform, which draws them once it exists.
-    if (movieFilePath_.isEmpty()) {
+    if (project_.moviePath.isEmpty()) {
         PromptService::warning(
             QStringLiteral("No movie imported. It's OK to continue. You should choose an "
                            "appropriate frame from the Toolbar dropdown menu."));
@@ -146,46 +112,26 @@ void MQMainWindowController::checkImportedSRT() {
 }
 
 void MQMainWindowController::dragTextFile(const QString& path) {
-    const QString text = TextFileReader::getContentFromURL(path);
-    if (text.isNull()) {
-        PromptService::warning(
-            QStringLiteral("Can not read the text file : %1.").arg(fileName(path)));
-        return;
-    }
-    replaceTextInTextView(text);
-}
-
-void MQMainWindowController::replaceTextWithScript(const QString& path) {
-    const QString text = ScriptReaders::readScriptFile(path);
-    if (text.isNull()) {
-        // Replacing the editor with nothing would lose the work for a damaged document.
-        PromptService::warning(
-            QStringLiteral("Can not read the document : %1.\nPlease open it in your word "
-                           "processor, save it again as a Word or RTF document and try again.")
-                .arg(fileName(path)));
-        return;
-    }
-    replaceTextInTextView(text);
+    importFile(FileKinds::of(Kind::PlainText), path);
 }
 
 void MQMainWindowController::dragDocFile(const QString& path) {
-    replaceTextWithScript(path);
+    importFile(FileKinds::of(Kind::Word), path);
 }
 
 void MQMainWindowController::dragRtfFile(const QString& path) {
-    replaceTextWithScript(path);
+    importFile(FileKinds::of(Kind::Rtf), path);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Exports
 
-void MQMainWindowController::exportFile(
-    const QString& title, const QString& suggestedName, const QString& extension,
-    const std::function<bool(const QString& path, QString* error)>& write) {
+void MQMainWindowController::exportFile(const FileKind& kind) {
+    const QString& extension = kind.extensions.first();
     FilePanel panel;
     panel.kind = FilePanel::Kind::Save;
-    panel.title = title;
-    panel.suggestedName = suggestedName;
+    panel.title = QStringLiteral("Export %1 File").arg(kind.name);
+    panel.suggestedName = kind.outputName + u'.' + extension;
     panel.extensions = {extension};
     QString path = PromptService::chooseFile(panel);
     if (path.isEmpty()) {
@@ -195,65 +141,34 @@ void MQMainWindowController::exportFile(
     if (!path.endsWith(dotted, Qt::CaseInsensitive)) {
         path += dotted;
     }
-    QString error;
-    if (!write(path, &error)) {
-        PromptService::error(error);
+    project_.subtitleText = subtitleTextModel().text();
+    if (const Status status = kind.write(path, project_); !status) {
+        PromptService::error(status.message);
     }
 }
 
 void MQMainWindowController::didPressExportSubtitleFileMenuItem(int tag) {
-    const std::vector<SubtitleFormatPtr>& formats = FormatRegistry::allSubtitleFormats();
-    if (tag < 0 || tag >= int(formats.size())) {
-        return;
+    if (tag >= 0 && tag < int(FormatRegistry::allSubtitleFormats().size())) {
+        exportFile(FileKinds::registered(tag));
     }
-    const auto format = std::dynamic_pointer_cast<CueSubtitleFormat>(formats[size_t(tag)]);
-    if (!format) {
-        return;
-    }
-    exportFile(QStringLiteral("Export %1 File").arg(format->name()),
-               QStringLiteral("output.%1").arg(format->extension()), format->extension(),
-               [this, format](const QString& path, QString* error) {
-                   const std::lock_guard lock(subtitleTextModel().listMutex());
-                   return writeTextFileAtomically(
-                       path,
-                       FormatRegistry::exportText(*format, subtitleTextModel().getAllSubtitles()),
-                       error);
-               });
 }
 
 void MQMainWindowController::saveSRTFile() {
-    exportFile(QStringLiteral("Export SRT File"), QStringLiteral("output.srt"),
-               QStringLiteral("srt"), [this](const QString& path, QString* error) {
-                   return exporterOfEditor(subtitleTextModel()).saveSrtFile(path, error);
-               });
+    exportFile(FileKinds::of(Kind::SRT));
 }
 
 void MQMainWindowController::saveSTLFile() {
-    exportFile(QStringLiteral("Export STL File"), QStringLiteral("output.stl"),
-               QStringLiteral("stl"), [this](const QString& path, QString* error) {
-                   return exporterOfEditor(subtitleTextModel()).saveStlFile(path, error);
-               });
+    exportFile(FileKinds::of(Kind::STL));
 }
 
 void MQMainWindowController::saveTextScriptFile() {
-    exportFile(QStringLiteral("Export Adobe Encore File"), QStringLiteral("output.txt"),
-               QStringLiteral("txt"), [this](const QString& path, QString* error) {
-                   return exporterOfEditor(subtitleTextModel()).saveTextScriptFile(path, error);
-               });
+    exportFile(FileKinds::of(Kind::Encore));
 }
 
 void MQMainWindowController::exportAvidFile() {
-    exportFile(QStringLiteral("Export Avid File"), QStringLiteral("AvidOutput.txt"),
-               QStringLiteral("txt"), [this](const QString& path, QString* error) {
-                   const std::lock_guard lock(subtitleTextModel().listMutex());
-                   return AvidSubtitleFile(path).writeSubtitleToFile(
-                       subtitleTextModel().getAllSubtitles(), error);
-               });
+    exportFile(FileKinds::of(Kind::Avid));
 }
 
 void MQMainWindowController::didPressExportPlainTextMenuItem() {
-    exportFile(QStringLiteral("Export Plain Text File"), QStringLiteral("output.txt"),
-               QStringLiteral("txt"), [this](const QString& path, QString* error) {
-                   return writeTextFileAtomically(path, textView_->toPlainText(), error);
-               });
+    exportFile(FileKinds::of(Kind::PlainText));
 }

@@ -1,14 +1,31 @@
 #include "formats/FormatRegistry.h"
 
+#include "formats/MQExporter.h"
 #include "formats/RegisteredFormats.h"
 #include "formats/TextFileReader.h"
 #include "model/MQTimeUtility.h"
 
 #include <QDebug>
+#include <QFileInfo>
 
 #include <mutex>
 
 namespace FormatRegistry {
+
+namespace {
+
+// "WebVTT, SubViewer 1.0, SubViewer 2.0 or YouTube sbv"
+QString registeredFormatNames() {
+    QStringList names;
+    for (const SubtitleFormatPtr& format : allSubtitleFormats()) {
+        names << format->name();
+    }
+    const QString last = names.isEmpty() ? QString() : names.takeLast();
+    return names.isEmpty() ? last
+                           : names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
+} // namespace
 
 const std::vector<SubtitleFormatPtr>& allSubtitleFormats() {
     static std::once_flag once;
@@ -22,7 +39,7 @@ const std::vector<SubtitleFormatPtr>& allSubtitleFormats() {
 }
 
 SubtitleFormatPtr loadSubtitleLines(Subtitle& subtitle, const QStringList& lines,
-                                    const QString& path, bool batchMode) {
+                                    const QString& path) {
     subtitle.fileUrl = path;
     subtitle.subtitles.clear();
     SubtitleFormatPtr found;
@@ -36,7 +53,6 @@ SubtitleFormatPtr loadSubtitleLines(Subtitle& subtitle, const QStringList& lines
         return nullptr;
     }
     subtitle.header.clear();
-    found->setBatchMode(batchMode);
     found->loadSubtitle(subtitle, lines, path);
     subtitle.format = found;
     subtitle.wasLoadedWithFrameNumbers = found->isFrameBased();
@@ -47,7 +63,7 @@ SubtitleFormatPtr loadSubtitleLines(Subtitle& subtitle, const QStringList& lines
     return found;
 }
 
-SubtitleFormatPtr loadSubtitleFile(Subtitle& subtitle, const QString& path, bool batchMode) {
+SubtitleFormatPtr loadSubtitleFile(Subtitle& subtitle, const QString& path) {
     const QString text = TextFileReader::readFile(path);
     // Every "\n" and every "\r" ends a line; lines are neither trimmed nor filtered.
     QStringList lines;
@@ -58,37 +74,28 @@ SubtitleFormatPtr loadSubtitleFile(Subtitle& subtitle, const QString& path, bool
             from = i + 1;
         }
     }
-    return loadSubtitleLines(subtitle, lines, path, batchMode);
+    return loadSubtitleLines(subtitle, lines, path);
 }
 
-OpenedFile openSubtitleFile(const QString& path) {
+Result<QString> openSubtitleFile(const QString& path) {
     allSubtitleFormats();
     Subtitle subtitle;
-    OpenedFile opened;
-    opened.format = subtitle.loadSubtitle(path);
-    if (opened.format) {
-        qDebug("%s DBG: The subtitle format is : %s", __func__,
-               qUtf8Printable(opened.format->name()));
-        opened.editorText = subtitle.getTextViewDisplayString();
+    const SubtitleFormatPtr format = subtitle.loadSubtitle(path);
+    if (!format) {
+        return Status::failure(
+            QFileInfo(path).isFile() ? Status::Code::Malformed : Status::Code::NotFound,
+            QStringLiteral("Can not read the subtitle file : %1.\nIt is not a %2 file.")
+                .arg(QFileInfo(path).fileName(), registeredFormatNames()),
+            path);
     }
-    return opened;
+    qDebug("%s DBG: The subtitle format is : %s", __func__, qUtf8Printable(format->name()));
+    return subtitle.getTextViewDisplayString();
 }
 
-QString exportText(const CueSubtitleFormat& format, const SubtitleLineList& editorLines) {
+QString exportText(const CueSubtitleFormat& format, const QString& editorText) {
     GenericExport out(format);
-    for (const SubtitleLinePtr& line : editorLines) {
-        out.add(*line);
-    }
+    MQExporter::forEachEditorLine(editorText, [&](const SubtitleLine& line) { out.add(line); });
     return out.finish();
-}
-
-std::shared_ptr<CueSubtitleFormat> formatNamed(const QString& name) {
-    for (const SubtitleFormatPtr& format : allSubtitleFormats()) {
-        if (format->name() == name) {
-            return std::dynamic_pointer_cast<CueSubtitleFormat>(format);
-        }
-    }
-    return nullptr;
 }
 
 } // namespace FormatRegistry

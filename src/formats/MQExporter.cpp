@@ -22,10 +22,10 @@ QString withLineFeeds(const QString& text) {
 
 } // namespace
 
-MQExporter::MQExporter(const QString& editorText, double movieDuration, int32_t fcpxNumerator,
+MQExporter::MQExporter(QString editorText, double movieDuration, int32_t fcpxNumerator,
                        int32_t fcpxDenominator)
-    : editorText_(editorText), movieDuration_(movieDuration), fcpxNumerator_(fcpxNumerator),
-      fcpxDenominator_(fcpxDenominator) {}
+    : editorText_(std::move(editorText)), movieDuration_(movieDuration),
+      fcpxNumerator_(fcpxNumerator), fcpxDenominator_(fcpxDenominator) {}
 
 std::vector<ExtractedSubtitle> MQExporter::generateSubtitleLines(const QString& editorText,
                                                                  double movieDuration,
@@ -81,6 +81,23 @@ std::vector<ExtractedSubtitle> MQExporter::generateSubtitleLines(const QString& 
 
 std::vector<ExtractedSubtitle> MQExporter::generateSubtitleLines() const {
     return generateSubtitleLines(editorText_, movieDuration_, fcpxNumerator_, fcpxDenominator_);
+}
+
+void MQExporter::forEachEditorLine(const QString& editorText,
+                                   const std::function<void(const SubtitleLine&)>& visit) {
+    QString text; // one buffer for every line
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype end = editorText.indexOf(u'\n', start);
+        text.truncate(0);
+        text += QStringView(editorText).mid(start, end < 0 ? -1 : end - start);
+        const SubtitleLinePtr line = parseEditorLine(text, 0, 0);
+        visit(*line);
+        if (end < 0) {
+            break;
+        }
+        start = end + 1;
+    }
 }
 
 QString MQExporter::srtTimeStringFromTimeInterval(double seconds) {
@@ -147,14 +164,20 @@ QString MQExporter::getTextScriptFileContent() const {
     return out;
 }
 
-bool MQExporter::saveSrtFile(const QString& path, QString* error) const {
-    return writeTextFileAtomically(path, getSRTFileContent(), error);
+Status MQExporter::save(const QString& path, QString (MQExporter::*content)() const) {
+    const QString text = (this->*content)();
+    editorText_ = QString();
+    return writeTextFileAtomically(path, text);
 }
 
-bool MQExporter::saveStlFile(const QString& path, QString* error) const {
-    return writeTextFileAtomically(path, getSTLFileContent(), error);
+Status MQExporter::saveSrtFile(const QString& path) && {
+    return save(path, &MQExporter::getSRTFileContent);
 }
 
-bool MQExporter::saveTextScriptFile(const QString& path, QString* error) const {
-    return writeTextFileAtomically(path, getTextScriptFileContent(), error);
+Status MQExporter::saveStlFile(const QString& path) && {
+    return save(path, &MQExporter::getSTLFileContent);
+}
+
+Status MQExporter::saveTextScriptFile(const QString& path) && {
+    return save(path, &MQExporter::getTextScriptFileContent);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "model/SubtitleLine.h"
+#include "platform/Status.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // One subtitle extracted from editor text for the writers that read the text itself. The times
@@ -24,7 +26,7 @@ class MQExporter {
 public:
     // `movieDuration` in seconds ends a subtitle left open after the last timecode (0 without a
     // movie); the FCPX frame duration N/D gives the numerators.
-    MQExporter(const QString& editorText, double movieDuration, int32_t fcpxNumerator,
+    MQExporter(QString editorText, double movieDuration, int32_t fcpxNumerator,
                int32_t fcpxDenominator);
 
     static std::vector<ExtractedSubtitle> generateSubtitleLines(const QString& editorText,
@@ -32,6 +34,10 @@ public:
                                                                 int32_t fcpxNumerator,
                                                                 int32_t fcpxDenominator);
     std::vector<ExtractedSubtitle> generateSubtitleLines() const;
+    // Calls `visit` with each line of the editor text parsed as the editor parses it, one at a
+    // time, so that a long document is never held as a whole list of lines.
+    static void forEachEditorLine(const QString& editorText,
+                                  const std::function<void(const SubtitleLine&)>& visit);
 
     static QString srtTimeStringFromTimeInterval(double seconds);
     static QString stlTimeStringFromTimeInterval(double seconds);
@@ -41,14 +47,18 @@ public:
     QString getSTLFileContent() const;
     QString getTextScriptFileContent() const;
 
-    // Atomic UTF-8 writes; false with the reason in `error` when the file cannot be written.
-    bool saveSrtFile(const QString& path, QString* error = nullptr) const;
-    bool saveStlFile(const QString& path, QString* error = nullptr) const;
-    bool saveTextScriptFile(const QString& path, QString* error = nullptr) const;
+    // Atomic UTF-8 writes; the status says why a file could not be written. Saving uses the
+    // exporter up: its editor text is let go before the file is written, so that a long text
+    // handed over to it is not held twice.
+    Status saveSrtFile(const QString& path) &&;
+    Status saveStlFile(const QString& path) &&;
+    Status saveTextScriptFile(const QString& path) &&;
 
     static const QString kApplicationName;
 
 private:
+    Status save(const QString& path, QString (MQExporter::*content)() const);
+
     QString editorText_;
     double movieDuration_;
     int32_t fcpxNumerator_;

@@ -41,8 +41,8 @@ class WebVTTFormat : public CueSubtitleFormat {
 public:
     QString name() const override { return QStringLiteral("WebVTT"); }
     QString extension() const override { return QStringLiteral("vtt"); }
-    void loadSubtitle(Subtitle& subtitle, const QStringList& lines,
-                      const QString& fileUrl) override;
+    int loadSubtitle(Subtitle& subtitle, const QStringList& lines,
+                     const QString& fileUrl) const override;
     QString head(const QString& title) const override;
     void appendCue(QString& out, const SubtitleLine& line, const QString& text) const override;
     void finish(QString& out) const override;
@@ -57,8 +57,8 @@ class SubViewer10 : public CueSubtitleFormat {
 public:
     QString name() const override { return QStringLiteral("SubViewer 1.0"); }
     QString extension() const override { return QStringLiteral("sub"); }
-    void loadSubtitle(Subtitle& subtitle, const QStringList& lines,
-                      const QString& fileUrl) override;
+    int loadSubtitle(Subtitle& subtitle, const QStringList& lines,
+                     const QString& fileUrl) const override;
     QString head(const QString& title) const override;
     void appendCue(QString& out, const SubtitleLine& line, const QString& text) const override;
     void finish(QString& out) const override;
@@ -69,8 +69,8 @@ class SubViewer20 : public CueSubtitleFormat {
 public:
     QString name() const override { return QStringLiteral("SubViewer 2.0"); }
     QString extension() const override { return QStringLiteral("sub"); }
-    void loadSubtitle(Subtitle& subtitle, const QStringList& lines,
-                      const QString& fileUrl) override;
+    int loadSubtitle(Subtitle& subtitle, const QStringList& lines,
+                     const QString& fileUrl) const override;
     QString head(const QString& title) const override;
     void appendCue(QString& out, const SubtitleLine& line, const QString& text) const override;
     void finish(QString& out) const override;
@@ -80,20 +80,13 @@ class YouTubeSbv : public CueSubtitleFormat {
 public:
     QString name() const override { return QStringLiteral("YouTube sbv"); }
     QString extension() const override { return QStringLiteral("sbv"); }
-    void loadSubtitle(Subtitle& subtitle, const QStringList& lines,
-                      const QString& fileUrl) override;
+    int loadSubtitle(Subtitle& subtitle, const QStringList& lines,
+                     const QString& fileUrl) const override;
     QString head(const QString& title) const override;
     void appendCue(QString& out, const SubtitleLine& line, const QString& text) const override;
     void finish(QString& out) const override;
 
     static QString formatTime(const TimeCode& time);
-    void readLine(Subtitle& subtitle, const QString& line, const QString& nextLine);
     static bool isText(const QString& text);
     static bool tryReadTimeCodesLine(const QString& line, SubtitleLine& subtitleLine);
-
-private:
-    enum class Expecting { TimeCodes, Text };
-    // Reader state of one load; reset at the start of every load.
-    SubtitleLinePtr l_;
-    Expecting expecting_ = Expecting::TimeCodes;
 };

@@ -21,10 +21,9 @@ void appendClockMilliseconds(QString& out, const TimeCode& time) {
 
 } // namespace
 
-void SubViewer10::loadSubtitle(Subtitle& subtitle, const QStringList& lines, const QString&) {
+int SubViewer10::loadSubtitle(Subtitle& subtitle, const QStringList& lines, const QString&) const {
     static const Regex timeLine(QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d\\]$"));
     enum class Mode { Start, Text, End } mode = Mode::Start;
-    errorCount_ = 0;
     subtitle.subtitles.clear();
     SubtitleLinePtr line = SubtitleLine::create();
     for (const QString& raw : lines) {
@@ -58,6 +57,7 @@ void SubViewer10::loadSubtitle(Subtitle& subtitle, const QStringList& lines, con
         }
     }
     subtitle.renumber(1);
+    return 0;
 }
 
 QString SubViewer10::head(const QString& title) const {
@@ -82,11 +82,10 @@ void SubViewer10::finish(QString& out) const {
     out += QLatin1String("[end]\n******** END SCRIPT ********\n");
 }
 
-void SubViewer20::loadSubtitle(Subtitle& subtitle, const QStringList& lines, const QString&) {
+int SubViewer20::loadSubtitle(Subtitle& subtitle, const QStringList& lines, const QString&) const {
     static const Regex timingLine(
         QStringLiteral("^\\d\\d:\\d\\d:\\d\\d.\\d+,\\d\\d:\\d\\d:\\d\\d.\\d+$"));
     enum class Mode { Timing, Text } mode = Mode::Timing;
-    errorCount_ = 0;
     subtitle.subtitles.clear();
     SubtitleLinePtr line = SubtitleLine::create();
     for (const QString& raw : lines) {
@@ -131,6 +130,7 @@ void SubViewer20::loadSubtitle(Subtitle& subtitle, const QStringList& lines, con
         mode = Mode::Timing;
     }
     subtitle.renumber(1);
+    return 0;
 }
 
 QString SubViewer20::head(const QString& title) const {

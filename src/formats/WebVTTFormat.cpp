@@ -21,7 +21,7 @@ char* writeVttTime(char* out, const TimeCode& time, bool withHours) {
 
 } // namespace
 
-void WebVTTFormat::loadSubtitle(Subtitle& subtitle, const QStringList& lines, const QString&) {
+int WebVTTFormat::loadSubtitle(Subtitle& subtitle, const QStringList& lines, const QString&) const {
     static const Regex startWithoutHours(
         QStringLiteral("^-?\\d+:-?\\d+\\.-?\\d+\\s*-->\\s*-?\\d+:-?\\d+:-?\\d+\\.-?\\d+"));
     static const Regex bothWithoutHours(
@@ -29,7 +29,6 @@ void WebVTTFormat::loadSubtitle(Subtitle& subtitle, const QStringList& lines, co
     static const Regex timingLine(
         QStringLiteral("^-?\\d+:-?\\d+:-?\\d+\\.-?\\d+\\s*-->\\s*-?\\d+:-?\\d+:-?\\d+\\.-?\\d+"));
 
-    errorCount_ = 0;
     SubtitleLinePtr cue;
     bool cueClosed = true;
     for (const QString& raw : lines) {
@@ -81,6 +80,7 @@ void WebVTTFormat::loadSubtitle(Subtitle& subtitle, const QStringList& lines, co
         subtitle.subtitles.push_back(cue);
     }
     subtitle.renumber(1);
+    return 0;
 }
 
 void WebVTTFormat::removeNativeFormatting(Subtitle& subtitle, const SubtitleFormat*) {

@@ -71,48 +71,73 @@ bool YouTubeSbv::isText(const QString& text) {
     return !trimmed.isEmpty() && !timingPattern().matches(trimmed) && !digitsOnly.matches(trimmed);
 }
 
-void YouTubeSbv::readLine(Subtitle& subtitle, const QString& line, const QString& nextLine) {
-    if (expecting_ == Expecting::TimeCodes) {
-        if (tryReadTimeCodesLine(line, *l_)) {
-            l_->setText(QString());
-            expecting_ = Expecting::Text;
-        } else if (!line.isEmpty()) {
-            ++errorCount_;
-        }
-        return;
-    }
-    if (!line.isEmpty()) {
-        QString text = l_->text();
-        if (!text.isEmpty()) {
-            text += u'\n';
-        }
-        text += trimWhitespaceAndNewlines(removeBadChars(line));
-        l_->setText(text);
-    } else if (!isText(nextLine)) {
-        subtitle.subtitles.push_back(l_);
-        l_ = SubtitleLine::create();
-        expecting_ = Expecting::TimeCodes;
-    }
-}
+namespace {
 
-void YouTubeSbv::loadSubtitle(Subtitle& subtitle, const QStringList& lines, const QString&) {
-    l_ = SubtitleLine::create();
-    expecting_ = Expecting::TimeCodes;
-    errorCount_ = 0;
+// The state of one reading: the cue being filled and what the next line should be.
+class SbvReader {
+public:
+    explicit SbvReader(Subtitle& subtitle) : subtitle_(subtitle) {}
+
+    void readLine(const QString& line, const QString& nextLine) {
+        if (expecting_ == Expecting::TimeCodes) {
+            if (YouTubeSbv::tryReadTimeCodesLine(line, *cue_)) {
+                cue_->setText(QString());
+                expecting_ = Expecting::Text;
+            } else if (!line.isEmpty()) {
+                ++errors_;
+            }
+            return;
+        }
+        if (!line.isEmpty()) {
+            QString text = cue_->text();
+            if (!text.isEmpty()) {
+                text += u'\n';
+            }
+            text += trimWhitespaceAndNewlines(SubtitleFormat::removeBadChars(line));
+            cue_->setText(text);
+        } else if (!YouTubeSbv::isText(nextLine)) {
+            subtitle_.subtitles.push_back(cue_);
+            cue_ = SubtitleLine::create();
+            expecting_ = Expecting::TimeCodes;
+        }
+    }
+
+    // A timing line straight after a cue's text ends that cue.
+    bool endsCue(const QString& line) const {
+        return expecting_ == Expecting::Text && !cue_->text().isEmpty() &&
+               timingPattern().matches(trimWhitespaceAndNewlines(line));
+    }
+
+    // The last cue, when the file ends inside it; the number of lines not understood.
+    int finish() {
+        if (!cue_->text().isEmpty()) {
+            subtitle_.subtitles.push_back(cue_);
+        }
+        return errors_;
+    }
+
+private:
+    enum class Expecting { TimeCodes, Text };
+    Subtitle& subtitle_;
+    SubtitleLinePtr cue_ = SubtitleLine::create();
+    Expecting expecting_ = Expecting::TimeCodes;
+    int errors_ = 0;
+};
+
+} // namespace
+
+int YouTubeSbv::loadSubtitle(Subtitle& subtitle, const QStringList& lines, const QString&) const {
     subtitle.subtitles.clear();
+    SbvReader reader(subtitle);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString& line = lines[i];
         const bool isLast = i == lines.size() - 1;
-        if (expecting_ == Expecting::Text && !isLast && !l_->text().isEmpty() &&
-            timingPattern().matches(trimWhitespaceAndNewlines(line))) {
-            readLine(subtitle, QString(), QString());
+        if (!isLast && reader.endsCue(line)) {
+            reader.readLine(QString(), QString());
         }
-        readLine(subtitle, line, isLast ? QString() : lines[i + 1]);
+        reader.readLine(line, isLast ? QString() : lines[i + 1]);
     }
-    if (!l_->text().isEmpty()) {
-        subtitle.subtitles.push_back(l_);
-    }
-    l_.reset();
+    const int errors = reader.finish();
     for (const SubtitleLinePtr& cue : subtitle.subtitles) {
         QString text = cue->text();
         text.replace(QStringLiteral("\n\n"), QStringLiteral("\n"));
@@ -120,4 +145,5 @@ void YouTubeSbv::loadSubtitle(Subtitle& subtitle, const QStringList& lines, cons
         cue->setText(text);
     }
     subtitle.renumber(1);
+    return errors;
 }

@@ -9,11 +9,11 @@ Subtitle::Loader& loader() {
 }
 } // namespace
 
-SubtitleFormatPtr Subtitle::loadSubtitle(const QString& path, bool isBatchMode) {
+SubtitleFormatPtr Subtitle::loadSubtitle(const QString& path) {
     if (!loader()) {
         return nullptr;
     }
-    return loader()(*this, path, isBatchMode);
+    return loader()(*this, path);
 }
 
 void Subtitle::setLoader(Loader newLoader) {

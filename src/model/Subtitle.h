@@ -11,12 +11,11 @@
 class Subtitle {
 public:
     // Reads a file and fills the document; returns the recognising format or nullptr.
-    using Loader = std::function<SubtitleFormatPtr(Subtitle&, const QString& path, bool batchMode)>;
+    using Loader = std::function<SubtitleFormatPtr(Subtitle&, const QString& path)>;
 
     Subtitle() = default;
 
-    SubtitleFormatPtr loadSubtitle(const QString& path) { return loadSubtitle(path, false); }
-    SubtitleFormatPtr loadSubtitle(const QString& path, bool isBatchMode);
+    SubtitleFormatPtr loadSubtitle(const QString& path);
     // The file formats install the loader when they are linked in.
     static void setLoader(Loader loader);
 

@@ -2,17 +2,19 @@
 
 #include "model/Subtitle.h"
 
-bool SubtitleFormat::isMine(const QStringList& lines, const QString& fileUrl) {
+bool SubtitleFormat::isMine(const QStringList& lines, const QString& fileUrl) const {
     Subtitle scratch;
-    loadSubtitle(scratch, lines, fileUrl);
-    return errorCount_ < qsizetype(scratch.subtitles.size());
+    const int errors = loadSubtitle(scratch, lines, fileUrl);
+    return errors < qsizetype(scratch.subtitles.size());
 }
 
 QString SubtitleFormat::toText(const Subtitle&, const QString&) const {
     return QString();
 }
 
-void SubtitleFormat::loadSubtitle(Subtitle&, const QStringList&, const QString&) {}
+int SubtitleFormat::loadSubtitle(Subtitle&, const QStringList&, const QString&) const {
+    return 0;
+}
 
 QString SubtitleFormat::formatText(const SubtitleLine& line) const {
     return collapseBlankLines(line.text());

@@ -21,27 +21,21 @@ public:
 
     // Loads the lines into a scratch document and claims the file when fewer lines failed than
     // subtitles were read.
-    virtual bool isMine(const QStringList& lines, const QString& fileUrl);
+    virtual bool isMine(const QStringList& lines, const QString& fileUrl) const;
     virtual QString toText(const Subtitle& subtitle, const QString& title) const;
-    virtual void loadSubtitle(Subtitle& subtitle, const QStringList& lines, const QString& fileUrl);
+    // Fills the document's list from the file's lines; returns how many lines it did not
+    // understand. A format keeps nothing between two loads: the registry's formats are shared.
+    virtual int loadSubtitle(Subtitle& subtitle, const QStringList& lines,
+                             const QString& fileUrl) const;
     // The text with every run of blank lines collapsed.
     virtual QString formatText(const SubtitleLine& line) const;
     virtual void removeNativeFormatting(Subtitle& subtitle, const SubtitleFormat* newFormat);
-
-    int errorCount() const { return errorCount_; }
-    void setErrorCount(int count) { errorCount_ = count; }
-    bool batchMode() const { return batchMode_; }
-    void setBatchMode(bool on) { batchMode_ = on; }
 
     static QString removeTag(const QString& tag, const QString& text);
     // NUL characters become spaces.
     static QString removeBadChars(const QString& text);
     // Every run of blank lines collapsed to one line feed (the rule of formatText).
     static QString collapseBlankLines(const QString& text);
-
-protected:
-    int errorCount_ = 0;
-    bool batchMode_ = false;
 };
 
 using SubtitleFormatPtr = std::shared_ptr<SubtitleFormat>;

@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 
+#include "app/FileKinds.h"
 #include "app/MQProjectFile.h"
 #include "app/ProjectAutoSave.h"
 #include "model/MQSetting.h"
@@ -97,18 +98,30 @@ TEST_F(AppTest, EditsReachTheModelAndClearSaved) {
 }
 
 TEST_F(AppTest, DroppedFilesAreRoutedByExtensionIgnoringCase) {
-    using Route = MQMainWindowController::DropRoute;
-    const std::pair<const char*, Route> cases[] = {
-        {"/m/clip.MOV", Route::Movie},     {"/m/clip.mp4", Route::Movie},
-        {"/s/a.SRT", Route::SRT},          {"/s/a.txt", Route::Text},
-        {"/s/a.doc", Route::Doc},          {"/s/a.DOCX", Route::Doc},
-        {"/s/a.rtf", Route::Rtf},          {"/x/seq.xml", Route::FCP7XML},
-        {"/x/p.fcpxml", Route::FCPXXML},   {"/p/work.MQP", Route::Project},
-        {"/s/a.vtt", Route::SubtitleFile}, {"/s/noextension", Route::SubtitleFile},
+    using FileKinds::Kind;
+    const std::optional<Kind> movie; // by the movie-type list
+    const std::pair<const char*, std::optional<Kind>> cases[] = {
+        {"/m/clip.MOV", movie},
+        {"/m/clip.mp4", movie},
+        {"/s/a.SRT", Kind::SRT},
+        {"/s/a.txt", Kind::PlainText},
+        {"/s/a.doc", Kind::Word},
+        {"/s/a.DOCX", Kind::Word},
+        {"/s/a.rtf", Kind::Rtf},
+        {"/x/seq.xml", Kind::FCP7XML},
+        {"/x/p.fcpxml", Kind::FCPXXML},
+        {"/p/work.MQP", Kind::Project},
+        {"/s/a.vtt", Kind::RegisteredFormat},
+        // Written only: read, like any unknown file, as whichever format claims it.
+        {"/s/a.stl", Kind::SubtitleFile},
+        {"/s/noextension", Kind::SubtitleFile},
     };
-    for (const auto& [file, route] : cases) {
-        EXPECT_EQ(MQMainWindowController::routeForDroppedFile(QString::fromLatin1(file)), route)
-            << file;
+    for (const auto& [file, kind] : cases) {
+        const QString path = QString::fromLatin1(file);
+        EXPECT_EQ(MQMainWindowController::isMovieFile(path), !kind) << file;
+        if (kind) {
+            EXPECT_EQ(FileKinds::forImport(path).kind, *kind) << file;
+        }
     }
 }
 

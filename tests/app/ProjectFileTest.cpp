@@ -161,14 +161,22 @@ TEST(ProjectFile, BooleanReadingsOfOtherTypes) {
 
 TEST(ProjectFile, UnreadableFilesGiveDefaults) {
     QTemporaryDir dir;
-    const QString cases[] = {
-        dir.filePath(QStringLiteral("missing.mqp")),
-        writeFile(dir, QStringLiteral("garbage.mqp"), "not a plist at all"),
-        writeFile(dir, QStringLiteral("array.mqp"), kPlistHead + "<array/></plist>"),
-        writeFile(dir, QStringLiteral("cut.mqp"), kPlistHead + "<dict><key>text</key><string>x"),
+    const std::pair<QString, Status::Code> cases[] = {
+        {dir.filePath(QStringLiteral("missing.mqp")), Status::Code::NotFound},
+        {writeFile(dir, QStringLiteral("garbage.mqp"), "not a plist at all"),
+         Status::Code::Malformed},
+        {writeFile(dir, QStringLiteral("array.mqp"), kPlistHead + "<array/></plist>"),
+         Status::Code::Malformed},
+        {writeFile(dir, QStringLiteral("cut.mqp"), kPlistHead + "<dict><key>text</key><string>x"),
+         Status::Code::Malformed},
     };
-    for (const QString& path : cases) {
-        EXPECT_FALSE(MQProjectFile::read(path)) << qPrintable(path);
+    for (const auto& [path, code] : cases) {
+        const Result<MQProjectFile> read = MQProjectFile::read(path);
+        EXPECT_FALSE(read) << qPrintable(path);
+        EXPECT_EQ(read.status().code, code) << qPrintable(path);
+        EXPECT_TRUE(read.status().message.contains(QDir::toNativeSeparators(path)))
+            << qPrintable(read.status().message);
+        EXPECT_EQ(read.status().detail, path);
         expectSameProject(MQProjectFile::initWithFilePath(path), MQProjectFile());
     }
 }
@@ -177,9 +185,10 @@ TEST(ProjectFile, FailedWriteIsReportedAndKeepsTheEarlierFile) {
     QTemporaryDir dir;
     // A path under a regular file cannot be created, not even by root.
     const QString blocker = writeFile(dir, QStringLiteral("plain-file"), "x");
-    QString error;
-    EXPECT_FALSE(sampleProject().writeToUrl(blocker + QStringLiteral("/p.mqp"), &error));
-    EXPECT_FALSE(error.isEmpty());
+    const Status blocked = sampleProject().writeToUrl(blocker + QStringLiteral("/p.mqp"));
+    EXPECT_EQ(blocked.code, Status::Code::WriteFailed);
+    EXPECT_TRUE(blocked.message.startsWith(QStringLiteral("The project could not be saved to")))
+        << qPrintable(blocked.message);
 
     // A target that is a folder cannot be replaced: the write fails and the folder stays.
     const QString folderTarget = dir.filePath(QStringLiteral("folder.mqp"));

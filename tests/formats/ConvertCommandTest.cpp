@@ -87,14 +87,14 @@ TEST(ConvertCommand, FailuresExitWithTwoAndWriteNothing) {
     const Case cases[] = {
         {{dir.filePath(QStringLiteral("bad.srt")), out}, "Can not translate the srt file"},
         {{dir.filePath(QStringLiteral("missing.srt")), out}, "Can not read the srt file"},
-        {{dir.filePath(QStringLiteral("x.vtt")), out}, "No subtitle format"},
+        {{dir.filePath(QStringLiteral("x.vtt")), out}, "Can not read the subtitle file : x.vtt."},
         {{fixturePath(QStringLiteral("roundtrip.srt")), dir.filePath(QStringLiteral("o.xyz"))},
          "unknown output format"},
         {{fixturePath(QStringLiteral("roundtrip.srt")), out, QStringLiteral("--fps"),
           QStringLiteral("fast")},
          "--fps needs a positive frame rate"},
         {{fixturePath(QStringLiteral("roundtrip.srt"))}, "usage"},
-        {{dir.filePath(QStringLiteral("bad.mqp")), out}, "Can not read the project bad.mqp"},
+        {{dir.filePath(QStringLiteral("bad.mqp")), out}, "bad.mqp\" cannot be opened"},
         {{fixturePath(QStringLiteral("roundtrip.srt")), out, QStringLiteral("--movie"),
           QStringLiteral("m.mov")},
          "--movie is recorded only in a .mqp project"},
@@ -122,9 +122,8 @@ TEST(ConvertCommand, ProjectFilesCarryTheEditorText) {
     const CommandRun written = marquee({"convert", srt, project, "--fps", fps, "--movie", movie});
     ASSERT_EQ(written.exitCode, 0) << written.err.data();
 
-    QString error;
-    const std::optional<MQProjectFile> read = MQProjectFile::read(project, &error);
-    ASSERT_TRUE(read) << error.toStdString();
+    const Result<MQProjectFile> read = MQProjectFile::read(project);
+    ASSERT_TRUE(read) << qPrintable(read.status().message);
     EXPECT_EQ(read->subtitleText, contents(editorText));
     EXPECT_EQ(read->moviePath, movie);
     MQProjectFile defaults;
@@ -146,4 +145,40 @@ TEST(ConvertCommand, FormatsListsReadersAndWriters) {
                              "YouTube sbv (*.sbv)", "SRT", "STL", "Encore", "Avid"}) {
         EXPECT_TRUE(run.out.contains(name)) << name;
     }
+}
+
+TEST(ConvertCommand, ExchangeDocumentsCountFramesAtTheirOwnTimebase) {
+    QTemporaryDir dir;
+    // A subtitle clip from frame 30 to frame 60 of a 25 fps sequence: 1.2 s to 2.4 s, at any
+    // --fps.
+    const QString xml = dir.filePath(QStringLiteral("seq.xml"));
+    QFile file(xml);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<xmeml version=\"4\"><sequence><name>Reel</name><rate><timebase>25</timebase>"
+               "</rate><media><video><track><generatoritem><start>30</start><end>60</end><effect>"
+               "<parameter><parameterid>str</parameterid><value>Hello</value></parameter>"
+               "</effect></generatoritem></track></video></media></sequence></xmeml>");
+    file.close();
+    const QString fps = QStringLiteral("4");
+    const QString srt = dir.filePath(QStringLiteral("from-xml.srt"));
+    const CommandRun fromXml = marquee({"convert", xml, srt, "--fps", fps});
+    ASSERT_EQ(fromXml.exitCode, 0) << fromXml.err.data();
+    const QString expected = QStringLiteral("0\n00:00:01,200 --> 00:00:02,400\nHello\n");
+    EXPECT_EQ(contents(srt), expected);
+
+    // A project keeps the document, and so its timebase.
+    const QString project = dir.filePath(QStringLiteral("p.mqp"));
+    ASSERT_EQ(marquee({"convert", xml, project, "--fps", fps}).exitCode, 0);
+    const Result<MQProjectFile> read = MQProjectFile::read(project);
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->fcp7XMLString.contains(QStringLiteral("<timebase>25</timebase>")));
+    const QString back = dir.filePath(QStringLiteral("from-project.srt"));
+    const CommandRun fromProject = marquee({"convert", project, back, "--fps", fps});
+    ASSERT_EQ(fromProject.exitCode, 0) << fromProject.err.data();
+    EXPECT_EQ(contents(back), expected);
+
+    const CommandRun fcpx =
+        marquee({"convert", dir.filePath(QStringLiteral("p.fcpxml")), srt, "--fps", fps});
+    EXPECT_EQ(fcpx.exitCode, 2);
+    EXPECT_TRUE(fcpx.err.contains("is not available yet")) << fcpx.err.data();
 }

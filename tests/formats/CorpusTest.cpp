@@ -17,7 +17,7 @@ namespace {
 QString detected(const char* relative, Subtitle* out = nullptr) {
     Subtitle subtitle;
     const SubtitleFormatPtr format =
-        FormatRegistry::loadSubtitleFile(subtitle, testsupport::corpusPath(u8(relative)), false);
+        FormatRegistry::loadSubtitleFile(subtitle, testsupport::corpusPath(u8(relative)));
     if (out) {
         *out = std::move(subtitle);
     }
@@ -39,7 +39,7 @@ TEST(Corpus, EveryFileReadsWithoutCrash) {
     while (it.hasNext()) {
         const QString path = it.next();
         Subtitle subtitle;
-        FormatRegistry::loadSubtitleFile(subtitle, path, false);
+        FormatRegistry::loadSubtitleFile(subtitle, path);
         subtitle.getTextViewDisplayString();
         const SRTFile srt(path);
         SRTFile::convertToText(srt.text, 25);

@@ -5,6 +5,7 @@
 #include "formats/TextFileWriter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using formatstest::cueSummary;
@@ -22,7 +23,7 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
 
 QString detectedName(const QString& path) {
     Subtitle subtitle;
-    const SubtitleFormatPtr format = FormatRegistry::loadSubtitleFile(subtitle, path, false);
+    const SubtitleFormatPtr format = FormatRegistry::loadSubtitleFile(subtitle, path);
     return format ? format->name() : QStringLiteral("none");
 }
 
@@ -66,10 +67,9 @@ TEST(FormatRegistry, CrLfFileReadsLikeLfFile) {
     Subtitle lf;
     Subtitle crlf;
     FormatRegistry::loadSubtitleFile(
-        lf, writeFile(dir, QStringLiteral("lf.sbv"), "0:00:01.000,0:00:02.000\nA\nB\n"), false);
+        lf, writeFile(dir, QStringLiteral("lf.sbv"), "0:00:01.000,0:00:02.000\nA\nB\n"));
     FormatRegistry::loadSubtitleFile(
-        crlf, writeFile(dir, QStringLiteral("crlf.sbv"), "0:00:01.000,0:00:02.000\r\nA\r\nB\r\n"),
-        false);
+        crlf, writeFile(dir, QStringLiteral("crlf.sbv"), "0:00:01.000,0:00:02.000\r\nA\r\nB\r\n"));
     EXPECT_EQ(cueSummary(crlf), cueSummary(lf));
     EXPECT_EQ(cueSummary(lf), QStringList({u8("1000-2000 A⏎B")}));
 }
@@ -98,52 +98,52 @@ TEST(FormatRegistry, SubtitleLoadsThroughTheInstalledLoader) {
 TEST(FormatRegistry, OpenedFileBecomesEditorText) {
     testsupport::ScopedFrameRate rate(25);
     QTemporaryDir dir;
-    const auto opened = FormatRegistry::openSubtitleFile(
+    const Result<QString> opened = FormatRegistry::openSubtitleFile(
         writeFile(dir, QStringLiteral("x.vtt"),
                   "WEBVTT\n\n00:01.000 --> 00:02.000\nA\nB\n\n00:03.000 --> 00:04.000\nC\n"));
-    ASSERT_TRUE(opened.format);
-    EXPECT_EQ(opened.editorText, u8("[00:00:01.00]A⏎B[00:00:02.00]\n[00:00:03.00]C[00:00:04.00]"));
-    const auto none =
-        FormatRegistry::openSubtitleFile(writeFile(dir, QStringLiteral("y.vtt"), "nothing"));
-    EXPECT_FALSE(none.format);
-    EXPECT_TRUE(none.editorText.isEmpty());
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(*opened, u8("[00:00:01.00]A⏎B[00:00:02.00]\n[00:00:03.00]C[00:00:04.00]"));
+    const QString unclaimed = writeFile(dir, QStringLiteral("y.vtt"), "nothing");
+    const struct {
+        QString path;
+        Status::Code code;
+    } failures[] = {{unclaimed, Status::Code::Malformed},
+                    {dir.filePath(QStringLiteral("missing.vtt")), Status::Code::NotFound}};
+    for (const auto& failure : failures) {
+        const Result<QString> none = FormatRegistry::openSubtitleFile(failure.path);
+        ASSERT_FALSE(none);
+        EXPECT_EQ(none.status().code, failure.code);
+        EXPECT_EQ(none.status().detail, failure.path);
+        EXPECT_EQ(none.status().message,
+                  QStringLiteral("Can not read the subtitle file : %1.\nIt is not a WebVTT, "
+                                 "SubViewer 1.0, SubViewer 2.0 or YouTube sbv file.")
+                      .arg(QFileInfo(failure.path).fileName()));
+    }
 }
 
 TEST(FormatRegistry, GenericExportSkipsUntimedLinesAndRestoresBreaks) {
     testsupport::ScopedFrameRate rate(25);
-    SubtitleLineList lines;
-    const auto add = [&](double start, double end, const char* text) {
-        auto line = SubtitleLine::create();
-        if (start >= 0) {
-            line->setStartTime(start);
-        }
-        if (end >= 0) {
-            line->setEndTime(end);
-        }
-        line->setText(u8(text));
-        lines.push_back(line);
-    };
-    add(1, 2, "A⏎B");
-    add(-1, -1, "");
-    add(3, -1, "still to be timed");
-    add(-1, 4, "no start");
-    add(5, 6, "C");
-    const auto vtt = FormatRegistry::formatNamed(QStringLiteral("WebVTT"));
-    EXPECT_EQ(FormatRegistry::exportText(*vtt, lines),
+    const QString editorText = u8("[00:00:01.00]A⏎B[00:00:02.00]\n"
+                                  "\n"
+                                  "[00:00:03.00]still to be timed\n"
+                                  "no start[00:00:04.00]\n"
+                                  "[00:00:05.00]C[00:00:06.00]");
+    const auto vtt =
+        std::dynamic_pointer_cast<CueSubtitleFormat>(FormatRegistry::allSubtitleFormats()[0]);
+    ASSERT_TRUE(vtt);
+    EXPECT_EQ(FormatRegistry::exportText(*vtt, editorText),
               u8("WEBVTT\n\n00:01.000 --> 00:02.000\nA\nB\n\n00:05.000 --> 00:06.000\nC"));
-    // The editor's own lines keep their marker.
-    EXPECT_EQ(lines[0]->text(), u8("A⏎B"));
 }
 
 TEST(FormatRegistry, FailedWritesAreReportedAndLeaveTheTargetAlone) {
     QTemporaryDir dir;
-    QString error;
-    EXPECT_FALSE(writeTextFileAtomically(dir.filePath(QStringLiteral("missing/dir/out.vtt")),
-                                         u8("x"), &error));
-    EXPECT_FALSE(error.isEmpty());
+    const Status missing =
+        writeTextFileAtomically(dir.filePath(QStringLiteral("missing/dir/out.vtt")), u8("x"));
+    EXPECT_EQ(missing.code, Status::Code::WriteFailed);
+    EXPECT_FALSE(missing.message.isEmpty());
     const QString target = writeFile(dir, QStringLiteral("keep.vtt"), "old");
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const bool written = writeTextFileAtomically(target, u8("new"), &error);
+    const bool written = writeTextFileAtomically(target, u8("new")).ok();
     QFile::setPermissions(dir.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (written) {
@@ -152,5 +152,5 @@ TEST(FormatRegistry, FailedWritesAreReportedAndLeaveTheTargetAlone) {
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("old"));
-    EXPECT_TRUE(writeTextFileAtomically(dir.filePath(QStringLiteral("ok.vtt")), u8("é"), nullptr));
+    EXPECT_TRUE(writeTextFileAtomically(dir.filePath(QStringLiteral("ok.vtt")), u8("é")));
 }

@@ -36,20 +36,19 @@ TEST(YouTubeSbv, Reading) {
     for (const Case& c : cases) {
         YouTubeSbv format;
         Subtitle subtitle;
-        format.loadSubtitle(subtitle, fileLines(c.sbv), {});
+        const int errors = format.loadSubtitle(subtitle, fileLines(c.sbv), {});
         EXPECT_EQ(cueSummary(subtitle), c.cues) << c.name;
-        EXPECT_EQ(format.errorCount(), c.errors) << c.name;
+        EXPECT_EQ(errors, c.errors) << c.name;
     }
 }
 
-TEST(YouTubeSbv, StateIsResetBetweenLoads) {
-    YouTubeSbv format;
+TEST(YouTubeSbv, NothingCarriesOverFromOneLoadToTheNext) {
+    const YouTubeSbv format;
     Subtitle first;
     format.loadSubtitle(first, fileLines("0:00:01.000,0:00:02.000\nopen"), {});
     Subtitle second;
-    format.loadSubtitle(second, fileLines("text only"), {});
+    EXPECT_EQ(format.loadSubtitle(second, fileLines("text only"), {}), 1);
     EXPECT_TRUE(second.subtitles.empty());
-    EXPECT_EQ(format.errorCount(), 1);
 }
 
 TEST(YouTubeSbv, WritingIsByteExact) {

@@ -46,9 +46,8 @@ TEST(StlAndEncore, FilesAreByteExact) {
 
 TEST(Avid, WritesTheEditorsTimedLines) {
     ScopedFrameRate rate(25);
-    SubtitleTextModel editor;
-    editor.setString(u8("[00:00:01.12]Hi[00:00:02.00]\n\nuntimed\n[00:00:03.00]open"));
-    EXPECT_EQ(AvidSubtitleFile::convertSubtitleToAvidText(editor.getAllSubtitles()),
+    EXPECT_EQ(AvidSubtitleFile::convertSubtitleToAvidText(
+                  u8("[00:00:01.12]Hi[00:00:02.00]\n\nuntimed\n[00:00:03.00]open")),
               u8("@ This file written with the Avid Caption plugin, version 1\n\n"
                  "<begin subtitles>\n\n00:00:01:12 00:00:02:00\nHi\n\n\n\n<end subtitles>"));
     EXPECT_EQ(AvidSubtitleFile::convertToAvidTimeFormat(u8("[01:02:03.04]")), u8("01:02:03:04"));
@@ -56,15 +55,17 @@ TEST(Avid, WritesTheEditorsTimedLines) {
 
 TEST(Writers, SaveReportsFailure) {
     QTemporaryDir dir;
-    const MQExporter exporter(u8("[00:00:01.00]A[00:00:02.00]"), 0, 0, 0);
-    QString error;
-    EXPECT_FALSE(exporter.saveSrtFile(dir.filePath(QStringLiteral("no/such/dir/x.srt")), &error));
-    EXPECT_FALSE(error.isEmpty());
+    const QString editorText = u8("[00:00:01.00]A[00:00:02.00]");
+    const Status failed = MQExporter(editorText, 0, 0, 0)
+                              .saveSrtFile(dir.filePath(QStringLiteral("no/such/dir/x.srt")));
+    EXPECT_EQ(failed.code, Status::Code::WriteFailed);
+    EXPECT_TRUE(failed.message.startsWith(QStringLiteral("Can not write ")))
+        << qPrintable(failed.describe());
     const QString path = dir.filePath(QStringLiteral("x.srt"));
-    ASSERT_TRUE(exporter.saveSrtFile(path, &error));
+    ASSERT_TRUE(MQExporter(editorText, 0, 0, 0).saveSrtFile(path));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("0\n00:00:01,000 --> 00:00:02,000\nA\n"));
     AvidSubtitleFile avid(dir.filePath(QStringLiteral("no/such/dir/a.txt")));
-    EXPECT_FALSE(avid.writeSubtitleToFile({}, &error));
+    EXPECT_EQ(avid.writeSubtitleToFile({}).code, Status::Code::WriteFailed);
 }

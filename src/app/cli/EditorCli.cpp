@@ -6,21 +6,20 @@
 #include <QFile>
 #include <QStringDecoder>
 
-#include <memory>
-
 namespace EditorCli {
 
-std::optional<QString> readText(const QString& path, QString& error) {
+Result<QString> readText(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
-        return std::nullopt;
+        return Status::failure(file.exists() ? Status::Code::ReadFailed : Status::Code::NotFound,
+                               QStringLiteral("cannot read %1: %2").arg(path, file.errorString()),
+                               path);
     }
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString text = decoder.decode(file.readAll());
     if (decoder.hasError()) {
-        error = QStringLiteral("%1 is not UTF-8 text").arg(path);
-        return std::nullopt;
+        return Status::failure(Status::Code::Malformed,
+                               QStringLiteral("%1 is not UTF-8 text").arg(path), path);
     }
     if (text.startsWith(QChar(0xFEFF))) {
         text.remove(0, 1);
@@ -28,21 +27,17 @@ std::optional<QString> readText(const QString& path, QString& error) {
     return MQStringUtility::normalizeEditorText(text);
 }
 
-bool writeText(const QString& path, const QString& text, QString& error) {
-    return writeTexts({{path, text}}, error);
+Status writeText(const QString& path, const QString& text) {
+    return writeTexts({{path, text}});
 }
 
-bool writeTexts(const std::vector<OutputFile>& files, QString& error) {
+Status writeTexts(const std::vector<OutputFile>& files) {
     std::vector<AtomicFile::Output> outputs;
     outputs.reserve(files.size());
     for (const OutputFile& output : files) {
         outputs.push_back({output.path, output.text.toUtf8()});
     }
-    const Status status = AtomicFile::writeAll(outputs);
-    if (!status.ok()) {
-        error = status.message;
-    }
-    return status.ok();
+    return AtomicFile::writeAll(outputs);
 }
 
 } // namespace EditorCli

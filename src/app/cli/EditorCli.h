@@ -1,24 +1,25 @@
 #pragma once
 
+#include "platform/Status.h"
+
 #include <QString>
 
-#include <optional>
 #include <vector>
 
 // File handling shared by the editor-text subcommands (check, shift, tool).
 namespace EditorCli {
 
-// Reads a UTF-8 editor text, normalised; nothing with `error` set when it cannot be read.
-std::optional<QString> readText(const QString& path, QString& error);
+// Reads a UTF-8 editor text, normalised, or says why it cannot be read.
+Result<QString> readText(const QString& path);
 
-// Writes atomically; false with `error` set on failure.
-bool writeText(const QString& path, const QString& text, QString& error);
+// Writes atomically; the status says why the file could not be written.
+Status writeText(const QString& path, const QString& text);
 // Writes several files, each atomically; every file is prepared before any is put in place, so
 // a target that cannot be written leaves all of them untouched.
 struct OutputFile {
     QString path;
     QString text;
 };
-bool writeTexts(const std::vector<OutputFile>& files, QString& error);
+Status writeTexts(const std::vector<OutputFile>& files);
 
 } // namespace EditorCli

@@ -12,18 +12,20 @@ namespace {
 int runCheck(const CliArguments& arguments) {
     const QString name = QStringLiteral("check");
     MQTimeUtility::sharedInstance().setFPS(arguments.frameRate());
-    QString error;
-    const auto text = EditorCli::readText(arguments.positional()[0], error);
+    const auto text = EditorCli::readText(arguments.positional()[0]);
     if (!text) {
-        return cliFail(name, error);
+        return cliFail(name, text.status());
     }
     SubtitleTextModel model;
     model.setString(*text);
     const TimecodeOrderCheck check = checkTimecodeOrder(model.text());
-    if (arguments.has(QStringLiteral("--fix")) &&
-        !EditorCli::writeText(arguments.value(QStringLiteral("--fix")),
-                              autoCorrectedText(model.generateSubtitleLines()), error)) {
-        return cliFail(name, error);
+    if (arguments.has(QStringLiteral("--fix"))) {
+        const Status status =
+            EditorCli::writeText(arguments.value(QStringLiteral("--fix")),
+                                 autoCorrectedText(model.generateSubtitleLines()));
+        if (!status) {
+            return cliFail(name, status);
+        }
     }
     for (qsizetype i = 0; i < check.errorTimeCodes.size(); ++i) {
         const qsizetype position = check.errorTimeCodeRanges[i].location;

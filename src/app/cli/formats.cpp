@@ -1,30 +1,52 @@
-// marquee formats: the subtitle readers and writers.
+// marquee formats: the kinds of file read and written, from the table of file kinds.
+#include "app/FileKinds.h"
 #include "app/cli/CommandRegistry.h"
-
-#include "formats/FormatRegistry.h"
 
 #include <cstdio>
 
 namespace {
 
-int runFormats(const CliArguments&) {
-    QString out = QStringLiteral("Read and written (detected in this order):\n");
-    for (const SubtitleFormatPtr& format : FormatRegistry::allSubtitleFormats()) {
-        out += QStringLiteral("  %1 (*.%2)\n").arg(format->name(), format->extension());
+using FileKinds::FileKind;
+using FileKinds::Kind;
+
+// "SRT (*.srt)                 --to srt"
+QString describe(const FileKind& row) {
+    QStringList patterns;
+    for (const QString& extension : row.extensions) {
+        patterns << QStringLiteral("*.") + extension;
     }
-    out += QStringLiteral(
-        "Read and written by their own commands:\n"
-        "  SRT (*.srt)                 --to srt\n"
-        "  Marquee project (*.mqp)     --to mqp (its editor text; --movie PATH sets its movie)\n"
-        "Written only:\n"
-        "  STL (*.stl)                 --to stl\n"
-        "  Adobe Encore (*.txt)        --to encore\n"
-        "  Avid (*.txt)                --to avid\n"
-        "  Plain text (*.txt)          --to txt\n"
-        "Read only:\n"
-        "  Editor text (*.txt), RTF (*.rtf), Word (*.doc, *.docx)\n"
-        "Targets of convert --to: srt, vtt, webvtt, sub, subviewer1, subviewer2, sbv, stl, "
-        "encore, avid, txt, text, mqp (*.sub means SubViewer 2.0)\n");
+    const QString kind =
+        QStringLiteral("  %1 (%2)").arg(row.name, patterns.join(QStringLiteral(", ")));
+    if (!row.write || row.targets.isEmpty()) {
+        return kind + u'\n';
+    }
+    return kind.leftJustified(30) + QStringLiteral("--to ") +
+           row.targets.join(QStringLiteral(", ")) + u'\n';
+}
+
+int runFormats(const CliArguments&) {
+    const auto section = [](const QString& title, const auto& belongs) {
+        QString text;
+        for (const FileKind& row : FileKinds::all()) {
+            if (!row.extensions.isEmpty() && row.comingWith.isEmpty() && belongs(row)) {
+                text += describe(row);
+            }
+        }
+        return text.isEmpty() ? text : title + u'\n' + text;
+    };
+    const auto registered = [](const FileKind& row) { return row.kind == Kind::RegisteredFormat; };
+    QString out;
+    out += section(QStringLiteral("Read and written (detected in this order):"), registered);
+    out +=
+        section(QStringLiteral("Read and written by their own commands:"),
+                [&](const FileKind& row) { return row.import && row.write && !registered(row); });
+    out += section(QStringLiteral("Written only:"),
+                   [](const FileKind& row) { return !row.import && row.write; });
+    out += section(QStringLiteral("Read only:"),
+                   [](const FileKind& row) { return row.import && !row.write; });
+    out += QStringLiteral("A .mqp project holds the editor text; --movie PATH sets its movie.\n"
+                          "Files of other extensions are read as whichever format above claims "
+                          "their content.\n");
     std::fputs(qUtf8Printable(out), stdout);
     return kExitOk;
 }

@@ -28,17 +28,16 @@ int runShift(const CliArguments& arguments) {
         return cliFail(
             name, QStringLiteral("--by %1 is out of range at %2 fps").arg(by).arg(tu.getFPS()));
     }
-    QString error;
-    const auto text = EditorCli::readText(arguments.positional()[0], error);
+    const auto text = EditorCli::readText(arguments.positional()[0]);
     if (!text) {
-        return cliFail(name, error);
+        return cliFail(name, text.status());
     }
     const int64_t totalFrames =
         int64_t(std::trunc(frames + (hours * 3600 + minutes * 60 + seconds) * tu.getFPS()));
     const QString shifted = TextTools::shiftTimecodes(*text, tu.getCMTimeWithFrame(totalFrames),
                                                       !arguments.has(QStringLiteral("--backward")));
-    if (!EditorCli::writeText(arguments.positional()[1], shifted, error)) {
-        return cliFail(name, error);
+    if (const Status status = EditorCli::writeText(arguments.positional()[1], shifted); !status) {
+        return cliFail(name, status);
     }
     return kExitOk;
 }

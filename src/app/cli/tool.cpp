@@ -36,16 +36,15 @@ int runTool(const CliArguments& arguments) {
         return cliFail(name, QStringLiteral("--cut goes with cut-odd and cut-even only"));
     }
     MQTimeUtility::sharedInstance().setFPS(arguments.frameRate());
-    QString error;
-    const auto text = EditorCli::readText(arguments.positional()[1], error);
+    const auto text = EditorCli::readText(arguments.positional()[1]);
     if (!text) {
-        return cliFail(name, error);
+        return cliFail(name, text.status());
     }
     QString with;
     if (needsWith) {
-        const auto read = EditorCli::readText(arguments.value(QStringLiteral("--with")), error);
+        const auto read = EditorCli::readText(arguments.value(QStringLiteral("--with")));
         if (!read) {
-            return cliFail(name, error);
+            return cliFail(name, read.status());
         }
         with = *read;
     }
@@ -72,8 +71,8 @@ int runTool(const CliArguments& arguments) {
     if (arguments.has(QStringLiteral("--cut"))) {
         outputs.push_back({arguments.value(QStringLiteral("--cut")), cut});
     }
-    if (!EditorCli::writeTexts(outputs, error)) {
-        return cliFail(name, error);
+    if (const Status status = EditorCli::writeTexts(outputs); !status) {
+        return cliFail(name, status);
     }
     return kExitOk;
 }

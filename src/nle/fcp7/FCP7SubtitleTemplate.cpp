@@ -9,13 +9,6 @@ namespace {
 
 const QString kMarqueeSuffix = QStringLiteral(" from Marquee");
 const QChar kLineBreakMark(0x23CE);
-const QString kNoSampleText = QStringLiteral(
-    "Cannot load Final Cut Pro\"Sample Text\"and its font settings. Please make a new video "
-    "track and place the \"Sample Text\" on the new track.");
-
-Status refusal(Status::Code code, const QString& detail) {
-    return Status::failure(code, kNoSampleText, detail);
-}
 
 QString generatorText(const pugi::xml_node& generator) {
     static const Query parameters("effect/parameter");
@@ -33,6 +26,14 @@ QString generatorText(const pugi::xml_node& generator) {
 }
 
 } // namespace
+
+Status FCP7SubtitleTemplate::refusal(Status::Code code, const QString& detail) {
+    return Status::failure(
+        code,
+        QStringLiteral("Cannot load Final Cut Pro\"Sample Text\"and its font settings. Please "
+                       "make a new video track and place the \"Sample Text\" on the new track."),
+        detail);
+}
 
 Result<FCP7SubtitleTemplate> FCP7SubtitleTemplate::load(const QString& xml) {
     Result<Document> parsed = parseDocument(xml);

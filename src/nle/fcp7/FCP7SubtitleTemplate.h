@@ -28,6 +28,9 @@ struct FCP7SubtitleTemplate {
     // the last video track (Unsupported). The message is the alert the user reads; the detail
     // says what was wrong.
     static Result<FCP7SubtitleTemplate> load(const QString& xml);
+    // How every refused load reads: the alert that the sample text cannot be loaded, and what
+    // was wrong (also for a sequence file that cannot be read at all).
+    static Status refusal(Status::Code code, const QString& detail);
 
     QString xmlString() const;
 };
