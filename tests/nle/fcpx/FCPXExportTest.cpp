@@ -352,13 +352,7 @@ TEST(FCPXExport, ExportingAgainReplacesTheEarlierSubtitles) {
 TEST(FCPXExport, TemplateTitlesStayWhileSubtitleTitlesGo) {
     // Titles on clips are the subtitles to replace, unless six to nine of them are templates.
     for (int count : {2, 7}) {
-        QString titles;
-        for (int i = 0; i < count; ++i) {
-            titles += title(QStringLiteral("%1s").arg(i * 2), QStringLiteral("1s"),
-                            QStringLiteral("T%1").arg(i), QStringLiteral("ts%1").arg(i));
-        }
-        const FCPXProject project =
-            load(document(clip(QStringLiteral("0s"), QStringLiteral("0s"), titles)));
+        const FCPXProject project = load(document(clipWithTitles(count)));
         const Exported exported =
             exportText(project, QStringLiteral("[00:00:01.00]New[00:00:02.00]"));
         const size_t kept = exported.document->select_nodes("//clip/title").size();

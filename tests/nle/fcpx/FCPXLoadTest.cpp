@@ -67,13 +67,7 @@ TEST(FCPXLoad, TemplateLaneIsAboveEveryLane) {
 
 TEST(FCPXLoad, SixToNineTitlesOnClipsAreTemplatesNotSubtitles) {
     for (int count : {5, 6, 9, 10}) {
-        QString titles;
-        for (int i = 0; i < count; ++i) {
-            titles += title(QStringLiteral("%1s").arg(i * 2), QStringLiteral("1s"),
-                            QStringLiteral("T%1").arg(i), QStringLiteral("ts%1").arg(i));
-        }
-        const FCPXProject project =
-            load(document(clip(QStringLiteral("0s"), QStringLiteral("0s"), titles)));
+        const FCPXProject project = load(document(clipWithTitles(count)));
         const qsizetype lines = project.editorText.count(u'\n');
         EXPECT_EQ(lines, count >= 6 && count <= 9 ? 1 : count) << count;
         EXPECT_EQ(project.fcpxChangeFontTitleArray.size(), size_t(count)) << count;

@@ -45,6 +45,15 @@ QString clip(const QString& offset, const QString& start, const QString& content
         .arg(name, offset, start, content);
 }
 
+QString clipWithTitles(int count) {
+    QString titles;
+    for (int i = 0; i < count; ++i) {
+        titles += title(QStringLiteral("%1s").arg(i * 2), QStringLiteral("1s"),
+                        QStringLiteral("T%1").arg(i), QStringLiteral("ts%1").arg(i));
+    }
+    return clip(QStringLiteral("0s"), QStringLiteral("0s"), titles);
+}
+
 FCPXProject load(const QString& xml) {
     Result<FCPXProject> loaded = findSubtitleTemplateFromFCPXXML(xml);
     EXPECT_TRUE(loaded) << loaded.status().describe().toStdString();

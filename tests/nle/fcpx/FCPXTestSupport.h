@@ -25,6 +25,9 @@ QString title(const QString& offset, const QString& duration, const QString& tex
 QString clip(const QString& offset, const QString& start, const QString& content,
              const QString& name = QStringLiteral("clip"));
 
+// A clip with `count` one-second titles, two seconds apart.
+QString clipWithTitles(int count);
+
 // The project loaded from `xml`; fails the calling test when it does not load.
 FCPXProject load(const QString& xml);
 FCPXProject load(const QByteArray& xml);
