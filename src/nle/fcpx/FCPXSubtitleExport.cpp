@@ -389,17 +389,20 @@ Result<QByteArray> genEmptyFCPXXml(const FCPXProject& project,
 }
 
 Status saveFCPXExport(const FCPXProject& project, const std::vector<ExtractedSubtitle>& lines,
-                      const QString& mainPath, const QDateTime& now) {
+                      const QString& mainPath, const QString& emptyPath, const QDateTime& now) {
     Result<QByteArray> main = genFCPXXml(project, lines, now);
     if (!main) {
         return main.status();
     }
-    Result<QByteArray> empty = genEmptyFCPXXml(project, lines, now);
-    if (!empty) {
-        return empty.status();
+    std::vector<AtomicFile::Output> outputs = {{mainPath, std::move(main).value()}};
+    if (!emptyPath.isEmpty()) {
+        Result<QByteArray> empty = genEmptyFCPXXml(project, lines, now);
+        if (!empty) {
+            return empty.status();
+        }
+        outputs.push_back({emptyPath, std::move(empty).value()});
     }
-    return AtomicFile::writeAll({{mainPath, std::move(main).value()},
-                                 {emptyProjectPath(mainPath), std::move(empty).value()}});
+    return AtomicFile::writeAll(outputs);
 }
 
 void delSpine(const pugi::xml_node& storyline) {

@@ -69,9 +69,9 @@ QString withFcpxmlExtension(const QString& path);
 // The empty project beside the main file: "Empty project with just subtitles-" + its name.
 QString emptyProjectPath(const QString& mainPath);
 
-// Writes the export document to `mainPath` and the empty project beside it; neither file is
-// replaced unless both can be written.
+// Writes the export document to `mainPath` and, unless `emptyPath` is empty, the empty project
+// there; neither file is replaced unless both can be written.
 Status saveFCPXExport(const FCPXProject& project, const std::vector<ExtractedSubtitle>& lines,
-                      const QString& mainPath, const QDateTime& now);
+                      const QString& mainPath, const QString& emptyPath, const QDateTime& now);
 
 } // namespace FCPXSubtitleExport

@@ -67,12 +67,13 @@ QString batchChangeFCPXFontOutputPath(const QString& path) {
     return input.dir().filePath(extension.isEmpty() ? renamed : renamed + u'.' + extension);
 }
 
-Result<BatchFontChange> batchChangeFCPXFontFile(const QString& path) {
+Result<BatchFontChange> batchChangeFCPXFontFile(const QString& path, const QString& outputPath) {
     Result<FCPXProject> loaded = loadFCPXFile(path);
     if (!loaded) {
         return loaded.status();
     }
-    BatchFontChange change{std::move(loaded).value(), batchChangeFCPXFontOutputPath(path)};
+    BatchFontChange change{std::move(loaded).value(),
+                           outputPath.isEmpty() ? batchChangeFCPXFontOutputPath(path) : outputPath};
     if (Status written = AtomicFile::write(change.outputPath, batchChangeFCPXFont(change.project));
         !written) {
         return written;

@@ -33,8 +33,10 @@ struct BatchFontChange {
     FCPXProject project; // as loaded, then restyled; its editor text is the file's subtitles
     QString outputPath;
 };
-// Loads the file or bundle, restyles it and writes the result to its output path, atomically.
-Result<BatchFontChange> batchChangeFCPXFontFile(const QString& path);
+// Loads the file or bundle, restyles it and writes the result atomically to `outputPath`, by
+// default its batchChangeFCPXFontOutputPath.
+Result<BatchFontChange> batchChangeFCPXFontFile(const QString& path,
+                                                const QString& outputPath = {});
 
 // A copy of the project's document whose title effect (the template title's "ref") is the Motion
 // template at `motiFile`, a path relative to the title library.

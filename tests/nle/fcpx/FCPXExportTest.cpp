@@ -510,14 +510,14 @@ TEST(FCPXExport, SavesBothFilesOrNeither) {
     const auto lines = subtitleLines(project, QStringLiteral("[00:00:01.00]A[00:00:02.00]"));
     QTemporaryDir dir;
     const QString main = dir.filePath(QStringLiteral("Cut.fcpxml"));
-    ASSERT_TRUE(saveFCPXExport(project, lines, main, kNow));
+    ASSERT_TRUE(saveFCPXExport(project, lines, main, emptyProjectPath(main), kNow));
     QFile written(main);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), genFCPXXml(project, lines, kNow).value());
     EXPECT_TRUE(QFile::exists(emptyProjectPath(main)));
 
     const QString missing = dir.filePath(QStringLiteral("no/such/folder/Cut.fcpxml"));
-    const Status failed = saveFCPXExport(project, lines, missing, kNow);
+    const Status failed = saveFCPXExport(project, lines, missing, emptyProjectPath(missing), kNow);
     EXPECT_EQ(failed.code, Status::Code::WriteFailed);
     EXPECT_FALSE(QFile::exists(emptyProjectPath(missing)));
 }
