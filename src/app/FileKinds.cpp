@@ -118,20 +118,12 @@ FileKind registeredFormat(int index, QStringList targets) {
             }};
 }
 
-// A kind whose reader is still to come: importing one says which feature brings it.
-FileKind comingKind(Kind kind, const QString& name, QStringList extensions,
-                    const QString& comingWith) {
-    FileKind row{kind, name, std::move(extensions)};
-    row.import = [command = QStringLiteral("Import %1 File").arg(name),
-                  comingWith](const QString&, MQProjectState&) {
-        return notAvailableYet(command, comingWith);
-    };
-    row.comingWith = comingWith;
-    return row;
-}
-
 Status readFCP7(const QString& path, MQProjectState& state) {
     return state.loadFCP7File(path);
+}
+
+Status readFCPX(const QString& path, MQProjectState& state) {
+    return state.loadFCPXFile(path);
 }
 
 Status readProject(const QString& path, MQProjectState& state) {
@@ -157,7 +149,8 @@ std::vector<FileKind> makeTable() {
         {Kind::Word, u"Word"_s, {u"doc"_s, u"docx"_s}, {}, readScript},
         {Kind::Rtf, u"RTF"_s, {u"rtf"_s}, {}, readScript},
         {Kind::FCP7XML, u"FCP7 XML"_s, {u"xml"_s}, {}, readFCP7},
-        comingKind(Kind::FCPXXML, u"FCPXML"_s, {u"fcpxml"_s}, u"the FCPX exchange"_s),
+        // A ".fcpxmld" bundle is a folder holding the document.
+        {Kind::FCPXXML, u"FCPXML"_s, {u"fcpxml"_s, u"fcpxmld"_s}, {}, readFCPX},
         {Kind::Project, u"Marquee project"_s, {project}, {project}, readProject, writeProject},
         {Kind::STL, u"STL"_s, {u"stl"_s}, {u"stl"_s}, {}, writeSTL},
         {Kind::Encore, u"Adobe Encore"_s, {u"txt"_s}, {u"encore"_s}, {}, writeEncore},

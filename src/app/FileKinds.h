@@ -49,8 +49,6 @@ struct FileKind {
     Export write = {};           // none when it is not written
     // What the save panel suggests before the extension.
     QString outputName = QStringLiteral("output");
-    // For a kind whose reader is yet to come, the feature that brings it; its import says so.
-    QString comingWith = {};
 };
 
 const std::vector<FileKind>& all();

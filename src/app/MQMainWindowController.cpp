@@ -280,7 +280,6 @@ QAction* MQMainWindowController::addPlaceholder(QMenu* menu, const QString& titl
 void MQMainWindowController::buildMenus() {
     const QString name = applicationName();
     const QString fcp7Export = QStringLiteral("the FCP7 export");
-    const QString fcpx = QStringLiteral("the FCPX exchange");
     QMenuBar* bar = menuBar();
 
     QMenu* app = bar->addMenu(name);
@@ -349,13 +348,13 @@ void MQMainWindowController::buildMenus() {
     addImportCommands(fcp7);
 
     QMenu* fcpxMenu = bar->addMenu(QStringLiteral("Final Cut Pro X"));
-    addPlaceholder(fcpxMenu, QStringLiteral("Import FCPXML File"), fcpx);
-    addPlaceholder(fcpxMenu, QStringLiteral("Export FCPXML File"), fcpx);
-    addPlaceholder(fcpxMenu, QStringLiteral("Send to FCPX"), fcpx);
-    addPlaceholder(fcpxMenu, QStringLiteral("Change Font Settings"),
-                   QStringLiteral("the title-template font change"));
-    addPlaceholder(fcpxMenu, QStringLiteral("Change Title Template"),
-                   QStringLiteral("the title-template font change"));
+    addCommand(fcpxMenu, QStringLiteral("Import FCPXML File"), [this] { loadFinalCutProXXML(); });
+    addCommand(fcpxMenu, QStringLiteral("Export FCPXML File"), [this] { saveFinalCutProXXML(); });
+    addCommand(fcpxMenu, QStringLiteral("Send to FCPX"), [this] { sendToFCPX(); });
+    addCommand(fcpxMenu, QStringLiteral("Change Font Settings"),
+               [this] { didPressBatchChangeFCPXFontMenuItem(); });
+    addCommand(fcpxMenu, QStringLiteral("Change Title Template"),
+               [this] { changeTitleTemplate(); });
     fcpxMenu->addSeparator();
     addImportCommands(fcpxMenu);
 
@@ -459,10 +458,7 @@ void MQMainWindowController::initToolBarItems() {
                             "track. You can change the font settings to the title template. Then "
                             "you should export the project to xml file by Menu File->Export "
                             "XML..."),
-             [] {
-                 announceComingFeature(QStringLiteral("1.Import FCPXXML"),
-                                       QStringLiteral("the FCPX exchange"));
-             });
+             [this] { loadFinalCutProXXML(); });
     }
     step(QStringLiteral("2.Import Video"), QStringLiteral("import_video"),
          QStringLiteral("Load Mov exported from Final Cut Pro. From Final Cut Pro Menu "
@@ -494,10 +490,7 @@ void MQMainWindowController::initToolBarItems() {
         step(QStringLiteral("5.Send to FCPX"), QStringLiteral("export_xml"),
              QStringLiteral("After xml file exported, please go to FCPX and import this xml file "
                             "by clicking on Menu File->Import->XML..."),
-             [] {
-                 announceComingFeature(QStringLiteral("5.Send to FCPX"),
-                                       QStringLiteral("the FCPX exchange"));
-             });
+             [this] { sendToFCPX(); });
     }
 
     toolBar_->addSeparator();
@@ -584,6 +577,10 @@ void MQMainWindowController::didDragFileIntoView(const QString& path) {
     const FileKinds::FileKind& kind = FileKinds::forImport(path);
     if (kind.kind == FileKinds::Kind::Project) {
         openProjectAfterAsking(path);
+        return;
+    }
+    if (kind.kind == FileKinds::Kind::FCPXXML) {
+        dragFCPXFile(path);
         return;
     }
     importFile(kind, path);
@@ -800,10 +797,17 @@ void MQMainWindowController::openMarqueeDocAtFile(const QString& path) {
     updateRecentProjectMenu();
 
     closeMovie(); // the previous project's movie is not this one's
-    if (const Status fcp7 = project_.takeProjectFile(*project); !fcp7) {
-        PromptService::warning(fcp7.message);
-    } else if (!project->fcp7XMLString.isEmpty()) {
+    const MQProjectState::ProjectDocuments documents = project_.takeProjectFile(*project);
+    if (documents.fcp7 && !*documents.fcp7) {
+        PromptService::warning(documents.fcp7->message);
+    } else if (documents.fcp7) {
         didLoadFCP7Document();
+    }
+    // Loaded last, its rate is the one the editor counts at.
+    if (documents.fcpx && !*documents.fcpx) {
+        reportFCPXFailure(*documents.fcpx);
+    } else if (documents.fcpx) {
+        didLoadFCPXDocument();
     }
     replaceTextInTextView(project_.subtitleText);
 

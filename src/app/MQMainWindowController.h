@@ -19,6 +19,7 @@
 namespace FileKinds {
 struct FileKind;
 }
+class MQChangeTitleTemplateFontWindowController;
 class MQConsolidateTextWindowController;
 class MQMediaPane;
 class MQPreferenceWindowController;
@@ -175,6 +176,25 @@ public:
     void loadTextFile();
     void makeTimeCode();
 
+    // The FCPX exchange (FCPXCommands.cpp): a project file or bundle is imported, its title
+    // template gives every subtitle's look on export, and its titles can be restyled.
+    void loadFinalCutProXXML();
+    // False when the file did not load; the user has been told why.
+    bool dragFCPXFile(const QString& path);
+    void saveFinalCutProXXML();
+    void sendToFCPX();
+    // One second later, the file goes to the application the desktop opens its type with.
+    void openXMLWithFinalCutPro(const QString& path);
+    static bool isApplicationInstalled(const QString& mimeType);
+    void didPressBatchChangeFCPXFontMenuItem();
+    void batchChangeFCPXFont(const QString& path);
+    void changeTitleTemplate();
+    MQChangeTitleTemplateFontWindowController* changeTitleTemplateWindow() const {
+        return changeTitleTemplateWindow_;
+    }
+    // An open panel for an FCPX project: a file or a bundle.
+    static QString chooseFCPXFile(const QString& title, const QString& directory = {});
+
     // Subtitle files. The Import and Export submenus hold one item per registered format, the
     // item's data being its index in the registry.
     QMenu* importMenu() const { return importMenu_; }
@@ -214,6 +234,7 @@ public:
     const MQProjectState& project() const { return project_; }
     QString moviePath() const { return project_.moviePath; }
     bool hasFCP7Document() const { return project_.fcp7.has_value(); }
+    bool hasFCPXDocument() const { return project_.fcpx.has_value(); }
     QString seqName() const { return project_.fcp7 ? project_.fcp7->seqName : QString(); }
 
 protected:
@@ -249,6 +270,15 @@ private:
     void dragXmlFile(const QString& path);
     // A new FCP7 document: the rate follows its timebase and the editor can be edited.
     void didLoadFCP7Document();
+    // A new FCPX project: the rate follows its format and the editor can be edited.
+    void didLoadFCPXDocument();
+    // The alert a failed FCPX load or write is reported with.
+    static void reportFCPXFailure(const Status& status);
+    // Copies the editor text and says, when it cannot be exported, why.
+    bool checkFCPXExport();
+    bool writeFCPXExport(const QString& mainPath);
+    // The movie assembled from the loaded FCPX project, as the settings ask after a load.
+    void assembleMovieFromFCPXDocument();
     void openResource(const QString& name);
     void initImportAndExportMenuItem();
     // The file read into the project as its kind reads it; the editor takes the text it gives.
@@ -280,6 +310,7 @@ private:
     QMenu* exportMenu_ = nullptr;
     QTimer* autoSaveTimer_ = nullptr;
     MQPreferenceWindowController* preferences_ = nullptr;
+    MQChangeTitleTemplateFontWindowController* changeTitleTemplateWindow_ = nullptr;
     ObserverGuard toolbarObserver_;
 
     // The project.

@@ -2,8 +2,10 @@
 
 #include "app/MQProjectFile.h"
 #include "nle/fcp7/FCP7SubtitleTemplate.h"
+#include "nle/fcpx/FCPXProject.h"
 #include "platform/Status.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -19,8 +21,12 @@ public:
     QString moviePath;
     // The FCP7 sequence with its subtitle template and timebase; none until one is loaded.
     std::optional<FCP7SubtitleTemplate> fcp7;
-    // The FCPX document as it was loaded.
-    QString fcpxXMLString;
+    // The FCPX project with its title template, format and rate; none until one is loaded. Its
+    // document is shared by copies of the state.
+    std::optional<FCPXProject> fcpx;
+    // The FCPX document of an opened project that gave no title template, kept as it was so that
+    // saving the project again loses nothing.
+    QString unloadedFCPXXMLString;
     // The playable movie was assembled from an exchange document, perhaps from its audio only.
     bool needComposition = false;
     bool onlyAssembleAudio = false;
@@ -28,7 +34,7 @@ public:
     QString fcp7MovieMainTrackXMLString;
     QString fcp7MovieSecondTrackXMLString;
 
-    // The rate the loaded exchange documents count their frames at; none without a document.
+    // The rate the exchange document loaded last counts its frames at; none without a document.
     std::optional<double> frameRate() const;
 
     // An FCP7 sequence becomes the FCP7 document, and the generator clips of its subtitle track
@@ -38,10 +44,39 @@ public:
     // The same for a file read as UTF-8; a file that cannot be read gives the same message.
     Status loadFCP7File(const QString& path);
 
+    // An FCPX project (an ".fcpxml" file or an ".fcpxmld" bundle) becomes the FCPX document, and
+    // its subtitles the editor text. A file that cannot be read, is not a project we can read or
+    // holds no title to copy changes nothing; the status says why.
+    Status loadFCPXDocument(const QString& xml);
+    Status loadFCPXFile(const QString& path);
+
+    // Why the editor text cannot go into the FCPX project: none is loaded, or its timecodes run
+    // backwards (the editor marks them).
+    Status checkFCPXExport() const;
+    // After that check, the editor text's subtitles written into a copy of the FCPX document at
+    // `mainPath` and, unless `emptyPath` is empty, the project holding only them there: both
+    // files or neither. `movieDuration` ends a subtitle left open after the last code.
+    Status saveFCPXExport(const QString& mainPath, const QString& emptyPath, const QDateTime& now,
+                          double movieDuration = 0) const;
+    // The batch font change of the project at `path`: every subtitle title takes the first one's
+    // styles, the result is written to `outputPath` (by default beside the input) and becomes the
+    // FCPX document. Returns the path written.
+    Result<QString> batchChangeFCPXFontFile(const QString& path, const QString& outputPath = {});
+    // A copy of the FCPX document whose titles use the Motion template `motiFile` (a path
+    // relative to the title library), written to `path`.
+    Status saveFCPXTitleTemplateChange(const QString& motiFile, const QString& path) const;
+
+    // What taking a project did with each exchange document it holds: nothing when it holds
+    // none, else the load's status.
+    struct ProjectDocuments {
+        std::optional<Status> fcp7;
+        std::optional<Status> fcpx;
+    };
     // Takes every field of a project as opening it does. Its FCP7 document is loaded for its
-    // template; when it has none, the FCP7 document loaded before stays and the status says why,
-    // while every other field is still taken.
-    Status takeProjectFile(const MQProjectFile& project);
+    // template; when it has none, the FCP7 document loaded before stays. Its FCPX document
+    // replaces the one loaded before; one without a title template is kept as text only. Every
+    // other field is taken in any case.
+    ProjectDocuments takeProjectFile(const MQProjectFile& project);
     // Reads the project file and takes it; a file that cannot be read changes nothing and its
     // status is returned. A missing subtitle template is no failure here (see takeProjectFile).
     Status loadProject(const QString& path);
@@ -52,4 +87,10 @@ public:
     // The movie to open for the project at `projectPath`: the recorded path, or when no file is
     // there, the file of the same name beside the project (moved together with it).
     QString locateMovie(const QString& projectPath) const;
+
+private:
+    void takeFCPXProject(FCPXProject project);
+
+    enum class RateDocument { None, FCP7, FCPX };
+    RateDocument rateDocument_ = RateDocument::None;
 };

@@ -24,6 +24,8 @@ struct FilePanel {
     QString directory;
     QString suggestedName;
     QStringList extensions; // without dots; empty means any file
+    // Of those, the extensions of folders that are chosen as one file, as a bundle is.
+    QStringList bundleExtensions;
     bool multiple = false;
 };
 

@@ -82,14 +82,9 @@ TEST(FileKinds, FailedImportsLeaveTheStateAsItWas) {
         const Status status = kind.import(missing, state);
         EXPECT_FALSE(status) << qPrintable(kind.name);
         EXPECT_FALSE(status.message.isEmpty()) << qPrintable(kind.name);
-        EXPECT_EQ(status.code,
-                  kind.comingWith.isEmpty() ? Status::Code::NotFound : Status::Code::Unsupported)
-            << qPrintable(kind.name);
+        EXPECT_EQ(status.code, Status::Code::NotFound) << qPrintable(kind.name);
         EXPECT_EQ(state.subtitleText, QStringLiteral("my work")) << qPrintable(kind.name);
         EXPECT_FALSE(state.fcp7) << qPrintable(kind.name);
+        EXPECT_FALSE(state.fcpx) << qPrintable(kind.name);
     }
-    MQProjectState state;
-    const Status fcpx = FileKinds::of(Kind::FCPXXML).import(QStringLiteral("p.fcpxml"), state);
-    EXPECT_EQ(fcpx.message, QStringLiteral("\"Import FCPXML File\" is not available yet: it "
-                                           "arrives with the FCPX exchange."));
 }

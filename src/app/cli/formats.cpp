@@ -28,7 +28,7 @@ int runFormats(const CliArguments&) {
     const auto section = [](const QString& title, const auto& belongs) {
         QString text;
         for (const FileKind& row : FileKinds::all()) {
-            if (!row.extensions.isEmpty() && row.comingWith.isEmpty() && belongs(row)) {
+            if (!row.extensions.isEmpty() && belongs(row)) {
                 text += describe(row);
             }
         }

@@ -2,8 +2,55 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+
+namespace {
+
+// An open panel on which a bundle, a folder with one of the given extensions, is chosen like a
+// file: opening it, by the button or a double click, chooses it instead of showing its content.
+class BundleFileDialog : public QFileDialog {
+public:
+    BundleFileDialog(QWidget* parent, const FilePanel& panel, const QString& filter)
+        : QFileDialog(parent, panel.title, panel.directory, filter),
+          bundleExtensions_(panel.bundleExtensions) {
+        // The desktop's own dialog cannot be told which folders are bundles.
+        setOption(QFileDialog::DontUseNativeDialog);
+        setFileMode(QFileDialog::ExistingFile);
+        connect(this, &QFileDialog::directoryEntered, this, [this](const QString& folder) {
+            if (isBundle(folder)) {
+                choose(folder);
+            }
+        });
+    }
+
+    QString chosen() const { return chosen_.isEmpty() ? selectedFiles().value(0) : chosen_; }
+
+    void accept() override {
+        const QStringList selected = selectedFiles();
+        if (selected.size() == 1 && isBundle(selected.front())) {
+            choose(selected.front());
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    bool isBundle(const QString& path) const {
+        const QFileInfo info(path);
+        return info.isDir() && bundleExtensions_.contains(info.suffix().toLower());
+    }
+    void choose(const QString& bundle) {
+        chosen_ = bundle;
+        QDialog::accept();
+    }
+
+    QStringList bundleExtensions_;
+    QString chosen_;
+};
+
+} // namespace
 
 int DialogPromptService::ask(const Prompt& prompt) {
     QMessageBox box(parent_);
@@ -34,6 +81,11 @@ QStringList DialogPromptService::choose(const FilePanel& panel) {
     }
     switch (panel.kind) {
     case FilePanel::Kind::Open:
+        if (!panel.bundleExtensions.isEmpty() && !panel.multiple) {
+            BundleFileDialog dialog(parent_, panel, filter);
+            return dialog.exec() == QDialog::Accepted ? QStringList{dialog.chosen()}
+                                                      : QStringList();
+        }
         if (panel.multiple) {
             return QFileDialog::getOpenFileNames(parent_, panel.title, panel.directory, filter);
         } else {
