@@ -510,8 +510,10 @@ TEST_F(AppTest, MissingMovieIsReportedButItsPathIsKept) {
     ASSERT_TRUE(project.writeToUrl(file));
     MQMainWindowController& w = window();
     w.openMarqueeDocAtFile(file);
-    ASSERT_EQ(prompts_.asked().size(), 1u);
-    EXPECT_TRUE(prompts_.asked()[0].message.contains(QStringLiteral("gone.mov")));
+    // The FCPX document holds no sequence: it is refused, and kept for the next save.
+    ASSERT_EQ(prompts_.asked().size(), 2u);
+    EXPECT_EQ(prompts_.asked()[0].message, QStringLiteral("format error"));
+    EXPECT_TRUE(prompts_.asked()[1].message.contains(QStringLiteral("gone.mov")));
     ASSERT_TRUE(w.saveMarqueeDoc());
     const MQProjectFile again = MQProjectFile::initWithFilePath(file);
     EXPECT_EQ(again.moviePath, project.moviePath);

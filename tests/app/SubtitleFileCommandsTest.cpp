@@ -315,15 +315,6 @@ TEST_F(SubtitleFileCommandsTest, DroppedScriptsReplaceTheTextOrAreRefused) {
     }
 }
 
-TEST_F(SubtitleFileCommandsTest, DroppedFCPXMLIsAnnouncedAndTheEditorKept) {
-    MQMainWindowController& w = windowWithWork();
-    w.didDragFileIntoView(writeFile(QStringLiteral("project.fcpxml"), "<fcpxml version=\"1.8\"/>"));
-    EXPECT_EQ(editorText(), QStringLiteral("my work"));
-    ASSERT_EQ(prompts_.asked().size(), 1u);
-    EXPECT_EQ(prompts_.asked()[0].title, QStringLiteral("Warning"));
-    EXPECT_TRUE(prompts_.asked()[0].message.contains(QStringLiteral("is not available yet")));
-}
-
 // ---------------------------------------------------------------------------------------------
 // Exports
 

@@ -176,9 +176,4 @@ TEST(ConvertCommand, ExchangeDocumentsCountFramesAtTheirOwnTimebase) {
     const CommandRun fromProject = marquee({"convert", project, back, "--fps", fps});
     ASSERT_EQ(fromProject.exitCode, 0) << fromProject.err.data();
     EXPECT_EQ(contents(back), expected);
-
-    const CommandRun fcpx =
-        marquee({"convert", dir.filePath(QStringLiteral("p.fcpxml")), srt, "--fps", fps});
-    EXPECT_EQ(fcpx.exitCode, 2);
-    EXPECT_TRUE(fcpx.err.contains("is not available yet")) << fcpx.err.data();
 }
