@@ -57,6 +57,7 @@ TEST(CommandLine, EveryCommandAnswersTheSameMistakeWithTheSameMessage) {
          true},
         {{QStringLiteral("waveform"), QStringLiteral("movie.mov")}, false},
         {{QStringLiteral("formats")}, false},
+        {{QStringLiteral("fcpx"), QStringLiteral("load"), QStringLiteral("p.fcpxml")}, false},
     };
     struct Mistake {
         QStringList extra;
