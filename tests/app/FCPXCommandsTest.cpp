@@ -17,8 +17,10 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace {
 
@@ -421,4 +423,27 @@ TEST_F(FCPXCommandsTest, ASavedProjectReopensWithItsTemplateAndRate) {
     window().saveFinalCutProXXML();
     EXPECT_EQ(read(after), read(before));
     EXPECT_FALSE(read(after).isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Desktop integration
+
+TEST(FCPXDesktopTypes, OurMimePackageNamesTheTypesSendLooksUp) {
+    const QString updater = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
+    if (updater.isEmpty()) {
+        GTEST_SKIP() << "update-mime-database is not installed";
+    }
+    QTemporaryDir data;
+    const QString packages = data.filePath(QStringLiteral("mime/packages"));
+    ASSERT_TRUE(QDir().mkpath(packages));
+    ASSERT_TRUE(
+        QFile::copy(testsupport::sourceDir() + QStringLiteral("/resources/marquee-exchange.xml"),
+                    packages + QStringLiteral("/marquee-exchange.xml")));
+    QProcess update;
+    update.start(updater, {data.filePath(QStringLiteral("mime"))});
+    ASSERT_TRUE(update.waitForFinished(60000));
+    EXPECT_EQ(update.exitCode(), 0) << update.readAllStandardError().constData();
+    const QByteArray globs = read(data.filePath(QStringLiteral("mime/globs2")));
+    EXPECT_TRUE(globs.contains("application/x-fcpxml:*.fcpxml")) << globs.constData();
+    EXPECT_TRUE(globs.contains("application/x-fcpxmld:*.fcpxmld")) << globs.constData();
 }
